@@ -1,0 +1,32 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextTest, TrimsUnicodeWhiteSpaceOnly) {
+  struct Case {
+    std::string_view in, want;
+  };
+  const Case cases[] = {
+      {"  a b\t", "a b"},
+      {"\xE3\x80\x80x\xC2\xA0", "x"},           // ideographic space, no-break space
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},       // zero-width space is not White_Space
+      {"\xC2\x85\n\x0B\x0C", ""},               // next line, line feed, vertical tab, form feed
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(base::trim_unicode_whitespace(c.in), c.want);
+  }
+}
+
+TEST(TextTest, ValidatesUtf8) {
+  EXPECT_TRUE(base::is_valid_utf8("h\xC3\xA9llo \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(base::is_valid_utf8("\xC3"));
+  EXPECT_FALSE(base::is_valid_utf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(base::is_valid_utf8("\xC0\xAF"));      // overlong
+  EXPECT_EQ(base::to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+}
+
+}  // namespace
