@@ -1,0 +1,26 @@
+// One command of the service: its exact name and the function that reads its
+// arguments and runs it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "base/result.h"
+#include "rpc/json.h"
+
+namespace app {
+
+class Core;
+
+using Handler = Result<rpc::Json> (*)(Core& core, const rpc::Value& args);
+
+struct Command {
+  std::string_view name;
+  Handler run;
+};
+
+// The commands of each area, one table per file of handlers.
+std::span<const Command> core_commands();
+std::span<const Command> settings_commands();
+
+}  // namespace app

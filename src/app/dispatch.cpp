@@ -1,0 +1,31 @@
+#include "app/dispatch.h"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+
+#include "app/command.h"
+
+namespace app {
+namespace {
+
+using Table = std::unordered_map<std::string_view, Handler>;
+
+Table build_table() {
+  Table table;
+  for (const auto& area : {core_commands(), settings_commands()}) {
+    for (const Command& c : area) table.emplace(c.name, c.run);
+  }
+  return table;
+}
+
+}  // namespace
+
+Result<rpc::Json> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
+  static const Table kTable = build_table();
+  const auto it = kTable.find(cmd);
+  if (it == kTable.end()) return fail(fmt::format("unknown command `{}`", cmd));
+  return it->second(core, args);
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+// Process entry: picks the bridge or the service mode, finds the profile's
+// data directory, opens the profile and serves requests until input ends.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "app/core.h"
+#include "app/serve_loop.h"
+#include "app/service_info.h"
+#include "base/text.h"
+#include "mcp_bridge/bridge.h"
+#include "rpc/json_writer.h"
+#include "rpc/request.h"
+
+namespace {
+
+// The support directory under the user's home when no --data-dir is given.
+constexpr std::string_view kSupportDir = "Library/Application Support/com.orvanta.browser";
+
+std::filesystem::path choose_data_dir(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--data-dir") == 0) return argv[i + 1];
+  }
+  const char* home = std::getenv("HOME");
+  const bool usable = home != nullptr && base::is_valid_utf8(home);
+  return std::filesystem::path(usable ? home : ".") / kSupportDir;
+}
+
+void emit(std::string_view name, rpc::Json payload) {
+  app::write_line(STDOUT_FILENO, rpc::to_json_text(rpc::event(name, std::move(payload))));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--mcp-bridge") == 0) return mcp_bridge::run();
+  // A closed standard output must surface as a write error, not kill us.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const std::filesystem::path data_dir = choose_data_dir(argc, argv);
+  auto core = app::Core::open(data_dir);
+  if (!core) {
+    emit("core-fatal", rpc::sorted_object({{"error", core.error()}}));
+    return 1;
+  }
+  emit("core-ready", rpc::sorted_object({{"dataDir", base::to_utf8_lossy(data_dir.native())},
+                                         {"schema", app::kReportedSchema}}));
+  return app::serve(**core, STDIN_FILENO, STDOUT_FILENO) ? 0 : 1;
+}

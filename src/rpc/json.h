@@ -1,0 +1,26 @@
+// The two JSON value types of the service.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace rpc {
+
+// What the service writes: handler results and records. Objects keep their
+// insertion order, so a record's members come out in declared order. Objects
+// built as plain values must be sorted by key; build those as `Value` (whose
+// objects are always sorted) and convert, or use `sorted_object`.
+using Json = nlohmann::ordered_json;
+
+// What the service reads: parsed request lines and their `args`. Objects are
+// kept sorted by key in ascending byte order; a repeated key keeps its last
+// value.
+using Value = nlohmann::json;
+
+// An object whose members are sorted by key, whatever order they are given in.
+inline Json sorted_object(std::initializer_list<std::pair<std::string, Json>> members) {
+  Value sorted = Value::object();
+  for (const auto& [key, value] : members) sorted[key] = value;
+  return Json(sorted);
+}
+
+}  // namespace rpc

@@ -1,0 +1,190 @@
+#include "rpc/json_reader.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace rpc {
+
+std::string SourceMap::position(std::size_t offset) const {
+  std::size_t line = 1;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+  return fmt::format(" at line {} column {}", line, column);
+}
+
+namespace {
+
+const void* identity(const Value& v) {
+  if (v.is_object()) return &v.get_ref<const Value::object_t&>();
+  if (v.is_array()) return &v.get_ref<const Value::array_t&>();
+  return nullptr;
+}
+
+}  // namespace
+
+std::size_t SourceMap::end_of(const Value& v) const {
+  const auto it = ends_.find(identity(v));
+  return it == ends_.end() ? text_.size() : it->second;
+}
+
+const std::size_t* SourceMap::duplicate(const Value& v, std::string_view key) const {
+  const void* id = identity(v);
+  for (const Duplicate& d : duplicates_) {
+    if (d.object == id && d.key == key) return &d.offset;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// A character iterator that publishes how far the parser has read, so that
+// errors found while building the value can name their position.
+class CountingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  CountingIterator(const char* p, const char** cursor) : p_(p), cursor_(cursor) {}
+  reference operator*() const { return *p_; }
+  CountingIterator& operator++() {
+    *cursor_ = ++p_;
+    return *this;
+  }
+  CountingIterator operator++(int) {
+    CountingIterator old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
+  bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
+
+ private:
+  const char* p_;
+  const char** cursor_;
+};
+
+// nlohmann's messages read "[json.exception.parse_error.101] parse error at
+// line 1, column 2: syntax error while parsing value - ..."; keep the reason.
+std::string reason_of(const nlohmann::detail::exception& ex) {
+  std::string_view what = ex.what();
+  if (const auto colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+  if (what.find("; expected end of input") != std::string_view::npos) return "trailing characters";
+  return std::string(what);
+}
+
+}  // namespace
+
+// Builds the DOM from parser events, tracking depth, container ends and
+// repeated keys.
+class DomBuilder {
+ public:
+  using number_integer_t = Value::number_integer_t;
+  using number_unsigned_t = Value::number_unsigned_t;
+  using number_float_t = Value::number_float_t;
+  using string_t = Value::string_t;
+  using binary_t = Value::binary_t;
+
+  DomBuilder(Document& doc, const char* begin, const char** cursor)
+      : doc_(doc), begin_(begin), cursor_(cursor) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool b) { return put(b); }
+  bool number_integer(number_integer_t v) { return put(v); }
+  bool number_unsigned(number_unsigned_t v) { return put(v); }
+  bool number_float(number_float_t v, const string_t&) { return put(v); }
+  bool string(string_t& s) { return put(std::move(s)); }
+  bool binary(binary_t&) { return fail_with("binary values are not JSON"); }
+
+  bool start_object(std::size_t) { return open(Value::object()); }
+  bool start_array(std::size_t) { return open(Value::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(string_t& k) {
+    Value& object = *stack_.back();
+    if (object.contains(k)) {
+      doc_.source.duplicates_.push_back({identity(object), k, offset()});
+    }
+    key_ = std::move(k);
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    if (error_.empty()) error_ = reason_of(ex) + doc_.source.position(position);
+    return false;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  std::size_t offset() const { return static_cast<std::size_t>(*cursor_ - begin_); }
+
+  bool fail_with(std::string_view reason) {
+    if (error_.empty()) error_ = std::string(reason) + doc_.source.position(offset());
+    return false;
+  }
+
+  Value* place(Value&& v) {
+    if (stack_.empty()) {
+      doc_.value = std::move(v);
+      return &doc_.value;
+    }
+    Value& parent = *stack_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    Value& slot = parent[key_];
+    slot = std::move(v);
+    return &slot;
+  }
+
+  bool put(Value&& v) {
+    place(std::move(v));
+    return true;
+  }
+
+  bool open(Value&& container) {
+    if (stack_.size() >= kMaxJsonDepth) return fail_with("recursion limit exceeded");
+    stack_.push_back(place(std::move(container)));
+    return true;
+  }
+
+  bool close() {
+    doc_.source.ends_[identity(*stack_.back())] = offset();
+    stack_.pop_back();
+    return true;
+  }
+
+  Document& doc_;
+  const char* begin_;
+  const char** cursor_;
+  std::vector<Value*> stack_;
+  std::string key_;
+  std::string error_;
+};
+
+Result<Document> parse_document(std::string_view text) {
+  Document doc;
+  doc.source.text_ = text;
+  const char* cursor = text.data();
+  DomBuilder builder(doc, text.data(), &cursor);
+  const CountingIterator first(text.data(), &cursor);
+  const CountingIterator last(text.data() + text.size(), &cursor);
+  const bool ok = Value::sax_parse(first, last, &builder);
+  if (!ok) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
+  return doc;
+}
+
+}  // namespace rpc

@@ -1,0 +1,31 @@
+// One request line: {"id": u64, "cmd": string, "args": any} or the array
+// form [id, cmd] / [id, cmd, args].
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "rpc/json.h"
+
+namespace rpc {
+
+struct Request {
+  std::uint64_t id = 0;
+  std::string cmd;
+  Value args;  // null when absent
+};
+
+// Parses one trimmed input line. Errors are the reader's texts, ending in
+// " at line L column C".
+Result<Request> parse_request(std::string_view line);
+
+// The response line for a request, without the line feed: {"id":N,"ok":...}
+// or {"id":N,"err":"..."}. Fails when the result cannot be written.
+Result<std::string> response_line(std::uint64_t id, const Result<Json>& result);
+
+// The event object {"event": name, "payload": payload}.
+Json event(std::string_view name, Json payload);
+
+}  // namespace rpc

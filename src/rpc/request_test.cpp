@@ -1,0 +1,95 @@
+#include "rpc/request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ParseRequestTest, AcceptsObjectAndArrayForms) {
+  struct Case {
+    std::string line;
+    std::uint64_t id;
+    std::string cmd;
+    std::string args;  // args as JSON text
+  };
+  const Case cases[] = {
+      {R"({"id":1,"cmd":"ping"})", 1, "ping", "null"},
+      {R"({"id":1,"cmd":"ping","args":null})", 1, "ping", "null"},
+      {R"([1,"ping"])", 1, "ping", "null"},
+      {R"([2,"x",{"a":1}])", 2, "x", R"({"a":1})"},
+      {R"({"id":18446744073709551615,"cmd":"ping"})", 18446744073709551615u, "ping", "null"},
+      {R"({"id":5,"cmd":"ping","extra":true,"extra":false})", 5, "ping", "null"},
+      {R"({"args":{"k":"v"},"cmd":"c","id":0})", 0, "c", R"({"k":"v"})"},
+      {" {\"id\":1,\"cmd\":\"ping\"} \t", 1, "ping", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = rpc::parse_request(c.line);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->id, c.id);
+    EXPECT_EQ(r->cmd, c.cmd);
+    EXPECT_EQ(r->args.dump(), c.args);
+  }
+}
+
+TEST(ParseRequestTest, ReportsReasonAndPosition) {
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"cmd":"ping"})", "missing field `id` at line 1 column 14"},
+      {R"({"id":1})", "missing field `cmd` at line 1 column 8"},
+      {R"({"id":-1,"cmd":"ping"})", "invalid type: integer `-1`, expected u64 at line 1 column 22"},
+      {R"({"id":1.0,"cmd":"ping"})", "invalid type: floating point `1.0`, expected u64 at line 1 column 23"},
+      {R"({"id":"1","cmd":"ping"})", "invalid type: string \"1\", expected u64 at line 1 column 23"},
+      {R"({"id":1,"cmd":7})", "invalid type: integer `7`, expected a string at line 1 column 16"},
+      {R"({"id":1,"id":2,"cmd":"ping"})", "duplicate field `id` at line 1 column 12"},
+      {R"([1])", "invalid length 1, expected struct Request with 3 elements at line 1 column 3"},
+      {R"([1,"ping",null,4])", "trailing characters at line 1 column 17"},
+      {R"({"id":3,"cmd":"ping"} {"id":4,"cmd":"ping"})", "trailing characters at line 1 column 23"},
+      {R"("ping")", "invalid type: string \"ping\", expected struct Request at line 1 column 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = rpc::parse_request(c.line);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
+TEST(ParseRequestTest, RefusesSyntaxErrorsAndDeepNesting) {
+  const std::string at_limit = std::string(127, '[') + std::string(127, ']');
+  EXPECT_TRUE(rpc::parse_request(R"({"id":1,"cmd":"x","args":)" + at_limit + "}"));
+
+  struct Case {
+    std::string line;
+    std::string reason_prefix;
+  };
+  const Case cases[] = {
+      {R"({"id":1,"cmd":"x","args":)" + std::string(128, '[') + std::string(128, ']') + "}",
+       "recursion limit exceeded at line 1 column"},
+      {std::string(10000, '[') + std::string(10000, ']'), "recursion limit exceeded at line 1 column 129"},
+      {"not json", "syntax error"},
+      {"{", "syntax error"},
+      {"{\"id\":1,\"cmd\":\"a\x01\"}", "syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    auto r = rpc::parse_request(c.line);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().substr(0, c.reason_prefix.size()), c.reason_prefix);
+    EXPECT_NE(r.error().find(" at line 1 column "), std::string::npos) << r.error();
+  }
+}
+
+TEST(ResponseLineTest, WritesEnvelopeInFixedOrder) {
+  const rpc::Json result = rpc::sorted_object({{"zeta", 1}, {"alpha", "a\nb\"/\x7f\x01"}});
+  EXPECT_EQ(*rpc::response_line(7, result), R"({"id":7,"ok":{"alpha":"a\nb\"/)" "\x7f" R"(\u0001","zeta":1}})");
+  EXPECT_EQ(*rpc::response_line(8, Result<rpc::Json>(fail("nope"))), R"({"id":8,"err":"nope"})");
+  EXPECT_EQ(*rpc::response_line(9, rpc::Json()), R"({"id":9,"ok":null})");
+  EXPECT_FALSE(rpc::response_line(10, rpc::Json("\xFF")));
+}
+
+}  // namespace

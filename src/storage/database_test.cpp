@@ -1,0 +1,68 @@
+#include "storage/database.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/test_support.h"
+
+namespace storage {
+namespace {
+
+TEST(DatabaseTest, CachedStatementsComeBackResetAndUnbound) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  {
+    auto stmt = db->prepare("SELECT ?1");
+    ASSERT_TRUE(stmt);
+    stmt->bind(1, std::string_view("first"));
+    ASSERT_TRUE(*stmt->step());
+    EXPECT_EQ(stmt->text(0), "first");
+  }  // left mid-result: the lease resets it
+  auto again = db->prepare("SELECT ?1");
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(*again->step());
+  EXPECT_TRUE(again->is_null(0));
+}
+
+TEST(DatabaseTest, CacheEvictsLeastRecentlyUsed) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  for (int i = 0; i < 40; ++i) {
+    auto stmt = db->prepare("SELECT " + std::to_string(i % 20));
+    ASSERT_TRUE(stmt);
+    ASSERT_TRUE(*stmt->step());
+    EXPECT_EQ(stmt->integer(0), i % 20);
+  }
+}
+
+TEST(DatabaseTest, CommittedRowsSurviveReopen) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "orvanta.db";
+  {
+    auto db = Database::open(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("INSERT INTO settings VALUES ('k', 'v');"));
+  }
+  // Closing the last connection folds the write-ahead log into the file.
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "orvanta.db-wal"));
+  auto db = Database::open(path);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(testing::query_text(*db, "SELECT value FROM settings WHERE key = 'k'"), "v");
+}
+
+TEST(DatabaseTest, ErrorsCarrySqliteMessage) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  auto stmt = db->prepare("SELECT * FROM no_such_table");
+  ASSERT_FALSE(stmt);
+  EXPECT_EQ(stmt.error(), "no such table: no_such_table");
+  auto insert = db->prepare("INSERT INTO settings (key, value) VALUES (?1, NULL)");
+  ASSERT_TRUE(insert);
+  insert->bind(1, std::string_view("k"));
+  EXPECT_EQ(insert->run().error(), "NOT NULL constraint failed: settings.value");
+}
+
+}  // namespace
+}  // namespace storage

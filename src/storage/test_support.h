@@ -1,0 +1,47 @@
+// Helpers for tests that look at a profile database directly.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "storage/database.h"
+
+namespace storage::testing {
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Opens `path` with plain SQLite, without migrating.
+inline Database raw_open(const std::filesystem::path& path) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(path.c_str(), &raw);
+  return Database(Connection(raw));
+}
+
+// The first column of the first row of `sql` as text ("<none>" when no row).
+inline std::string query_text(Database& db, const std::string& sql) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return "<error: " + stmt.error() + ">";
+  auto row = stmt->step();
+  if (!row) return "<error: " + row.error() + ">";
+  return *row ? stmt->text(0) : "<none>";
+}
+
+}  // namespace storage::testing
