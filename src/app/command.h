@@ -22,5 +22,10 @@ struct Command {
 // The commands of each area, one table per file of handlers.
 std::span<const Command> core_commands();
 std::span<const Command> settings_commands();
+std::span<const Command> workspace_commands();  // workspaces, windows, tabs, bookmarks and home shortcuts
+std::span<const Command> history_commands();  // browsing history and address-bar suggestions
+std::span<const Command> privacy_commands();  // site allowlist, protection settings and content-blocking rules
+std::span<const Command> vault_commands();  // the password vault
+std::span<const Command> page_commands();  // internal pages
 
 }  // namespace app
