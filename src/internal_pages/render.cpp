@@ -1,0 +1,25 @@
+#include "internal_pages/render.h"
+
+#include "i18n/localizer.h"
+
+namespace internal_pages {
+
+rpc::Json finish_page(std::string html, std::optional<std::string_view> app_language,
+                      bool localize) {
+  if (localize) html = i18n::localize_page(html, app_language.value_or("en"));
+  rpc::Json reply = rpc::Json::object();
+  reply["html"] = std::move(html);
+  return reply;
+}
+
+Result<rpc::Json> finish_render(std::string html, Localization localization,
+                                const SettingReader& read_setting) {
+  if (localization == Localization::kKeepEnglish) {
+    return finish_page(std::move(html), std::nullopt, false);
+  }
+  Result<std::optional<std::string>> language = read_setting(kAppLanguageKey);
+  if (!language) return fail(std::move(language).error());
+  return finish_page(std::move(html), *language, true);
+}
+
+}  // namespace internal_pages
