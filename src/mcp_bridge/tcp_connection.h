@@ -1,0 +1,63 @@
+// A blocking TCP client connection with per-call time-outs, just enough for
+// one HTTP exchange that ends when the server closes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/result.h"
+
+namespace mcp_bridge {
+
+// How long one read or one write may wait before the exchange gives up.
+struct Timeouts {
+  std::chrono::milliseconds read;
+  std::chrono::milliseconds write;
+};
+
+// A local endpoint may think for a long time (a tool run); writing a small
+// request to it should never stall.
+inline constexpr Timeouts kDefaultTimeouts{std::chrono::seconds(600), std::chrono::seconds(30)};
+
+// Failures of the functions below whose error text starts with this gave up
+// because a time-out expired (reported by the system as a time-out or as
+// "would block"); every other error text means the peer is unreachable or
+// misbehaved.
+inline constexpr std::string_view kTimedOutError = "timed out";
+
+// True when `error` came from an operation that ran out of time.
+bool is_timed_out(std::string_view error);
+
+// Owns one connected socket; closes it on destruction. Move-only.
+class TcpConnection {
+ public:
+  TcpConnection(TcpConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TcpConnection& operator=(TcpConnection&& other) noexcept;
+  TcpConnection(const TcpConnection&) = delete;
+  TcpConnection& operator=(const TcpConnection&) = delete;
+  ~TcpConnection();
+
+  // Resolves `host` and connects to `port`, trying the addresses in the
+  // order the resolver gives them until one accepts; a failure reports the
+  // last attempt's error. The connect itself waits as long as the system
+  // lets it. The connection's reads and writes then use `timeouts`.
+  [[nodiscard]] static Result<TcpConnection> open(const std::string& host, uint16_t port,
+                                                  Timeouts timeouts);
+
+  // Sends all of `bytes`. A peer that has gone away is an error, never a
+  // signal.
+  [[nodiscard]] Result<void> write_all(std::string_view bytes);
+
+  // Reads until the peer closes its side and returns everything received.
+  [[nodiscard]] Result<std::string> read_to_end();
+
+ private:
+  explicit TcpConnection(int fd) : fd_(fd) {}
+
+  int fd_ = -1;
+};
+
+}  // namespace mcp_bridge
