@@ -35,9 +35,12 @@ class Statement {
   ~Statement();
 
   Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   Statement& bind(int index, std::int64_t value);
   Statement& bind_blob(int index, std::string_view bytes);
   Statement& bind_null(int index);
+  // NULL when `text` holds no value.
   Statement& bind(int index, const std::optional<std::string>& text);
 
   // Steps once: true when a row is ready, false when done; the error is

@@ -24,6 +24,20 @@ TEST(DatabaseTest, CachedStatementsComeBackResetAndUnbound) {
   EXPECT_TRUE(again->is_null(0));
 }
 
+TEST(DatabaseTest, EmptyTextBindsAsTextNotNull) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  auto stmt = db->prepare("SELECT typeof(?1), typeof(?2), typeof(?3), ?4");
+  ASSERT_TRUE(stmt);
+  stmt->bind(1, std::string_view()).bind(2, std::optional<std::string>()).bind(3, std::string()).bind(4, "lit");
+  ASSERT_TRUE(*stmt->step());
+  EXPECT_EQ(stmt->text(0), "text");
+  EXPECT_EQ(stmt->text(1), "null");
+  EXPECT_EQ(stmt->text(2), "text");
+  EXPECT_EQ(stmt->text(3), "lit");
+}
+
 TEST(DatabaseTest, CacheEvictsLeastRecentlyUsed) {
   testing::TempDir dir;
   auto db = Database::open(dir.path() / "orvanta.db");
