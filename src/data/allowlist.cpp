@@ -1,0 +1,73 @@
+#include "data/allowlist.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "data/settings.h"
+
+namespace data {
+namespace {
+
+bool is_host_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<std::string> normalize_allowlist_host(std::string_view text) {
+  // Invalid UTF-8 holds non-ASCII bytes, which a host may not contain anyway.
+  if (!base::is_valid_utf8(text)) return std::nullopt;
+  std::string_view trimmed = base::trim_unicode_whitespace(text);
+  while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);
+  if (trimmed.empty()) return std::nullopt;
+  std::string host(trimmed);
+  std::ranges::transform(host, host.begin(), ascii_lower);
+  if (!std::ranges::all_of(host, is_host_char)) return std::nullopt;
+  return host;
+}
+
+std::set<std::string> parse_allowlist(std::string_view text) {
+  std::set<std::string> hosts;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of(",\n ");
+    if (auto host = normalize_allowlist_host(text.substr(0, end))) hosts.insert(std::move(*host));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return hosts;
+}
+
+std::string serialize_allowlist(const std::set<std::string>& hosts) {
+  std::string out;
+  for (const std::string& host : hosts) {
+    if (!out.empty()) out += ',';
+    out += host;
+  }
+  return out;
+}
+
+bool is_site_allowlisted(storage::Database& db, std::string_view host) {
+  const auto normalized = normalize_allowlist_host(host);
+  if (!normalized) return false;
+  const auto stored = get_setting(db, kAllowlistKey);
+  if (!stored || !*stored) return false;
+  return parse_allowlist(**stored).contains(*normalized);
+}
+
+Result<void> set_site_allowlisted(storage::Database& db, std::string_view host, bool allowlisted) {
+  auto normalized = normalize_allowlist_host(host);
+  if (!normalized) return {};
+  auto stored = get_setting(db, kAllowlistKey);
+  if (!stored) return fail(std::move(stored).error());
+  std::set<std::string> hosts = parse_allowlist(stored->value_or(""));
+  if (allowlisted) {
+    hosts.insert(std::move(*normalized));
+  } else {
+    hosts.erase(*normalized);
+  }
+  return set_setting(db, kAllowlistKey, serialize_allowlist(hosts));
+}
+
+}  // namespace data

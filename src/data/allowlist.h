@@ -1,0 +1,44 @@
+// The site allowlist: hosts on which the user switched protection off. Kept
+// as one text value under the setting `ad_block_allowlist`; a host matches
+// only itself, never its subdomains or its parent domain.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "storage/database.h"
+
+namespace data {
+
+// The setting that holds the allowlist.
+inline constexpr std::string_view kAllowlistKey = "ad_block_allowlist";
+
+// `text` trimmed of Unicode white space, every trailing "." removed and ASCII
+// letters lower-cased; nothing when the result is empty or holds anything but
+// ASCII letters, digits, "-" and ".". No "www." is removed and
+// internationalised names are rejected, not converted.
+std::optional<std::string> normalize_allowlist_host(std::string_view text);
+
+// Reads a stored allowlist value: split at every ",", line feed and space,
+// each piece normalised; pieces that fail normalisation are dropped and
+// duplicates merge. Accepts hand-edited values as well as the storage form.
+std::set<std::string> parse_allowlist(std::string_view text);
+
+// The storage form: hosts in ascending byte order joined with ",", the empty
+// text for an empty set.
+std::string serialize_allowlist(const std::set<std::string>& hosts);
+
+// Whether the normalised `host` is on the allowlist. Never fails: a rejected
+// host, a missing value or a failed read all answer false.
+bool is_site_allowlisted(storage::Database& db, std::string_view host);
+
+// Adds `host` to the allowlist or removes it, then writes the whole list back
+// in the storage form (even when it did not change). A host that fails
+// normalisation is not an error: nothing is read or written. Errors are the
+// settings store's.
+Result<void> set_site_allowlisted(storage::Database& db, std::string_view host, bool allowlisted);
+
+}  // namespace data
