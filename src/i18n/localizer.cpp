@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/html.h"
 #include "i18n/menu_labels.h"
 #include "i18n/tables.h"
 
@@ -121,39 +122,13 @@ bool opens_translated_attribute(std::string_view before_quote) {
   return before_quote.ends_with("title=") || before_quote.ends_with("placeholder=");
 }
 
-std::string escape_attribute(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // The language code goes into the attribute escaped: a code is whatever the
 // shell stored, and must not be able to add markup to the page.
 std::string mark_language(std::string html, std::string_view lang) {
   static constexpr std::string_view kEnglishRoot = "<html lang=\"en\">";
   const std::size_t at = html.find(kEnglishRoot);
   if (at == std::string::npos) return html;
-  std::string root = "<html lang=\"" + escape_attribute(lang) + "\"";
+  std::string root = "<html lang=\"" + base::escape_html(lang) + "\"";
   root += lang == "ar" ? " dir=\"rtl\">" : ">";
   html.replace(at, kEnglishRoot.size(), root);
   return html;

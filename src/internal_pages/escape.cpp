@@ -1,35 +1,11 @@
 #include "internal_pages/escape.h"
 
+#include "base/html.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {
 
-std::string escape_html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string escape_html(std::string_view text) { return base::escape_html(text); }
 
 std::string escape_script_json(std::string_view compact_json) {
   std::string out;
