@@ -1,0 +1,283 @@
+#include "vault/entry_fast_reader.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "base/text.h"
+
+namespace vault {
+namespace {
+
+// Where the members of one entry go. A null target means: check the member,
+// keep nothing.
+struct Targets {
+  std::string* id = nullptr;
+  std::string* title = nullptr;
+  std::string* site_url = nullptr;
+  std::vector<VaultField>* fields = nullptr;       // whole fields
+  std::vector<std::string>* field_labels = nullptr;  // labels only, when `fields` is null
+  std::string* notes = nullptr;
+  std::vector<std::string>* related_urls = nullptr;
+  std::string* created_at = nullptr;
+  std::string* updated_at = nullptr;
+};
+
+// Whether any byte of `word` is a quotation mark, a backslash or a control
+// character (below 0x20). Exact as a yes/no answer.
+constexpr bool has_special_byte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t quote = word ^ (kOnes * '"');
+  const std::uint64_t backslash = word ^ (kOnes * '\\');
+  const std::uint64_t zero_quote = (quote - kOnes) & ~quote;
+  const std::uint64_t zero_backslash = (backslash - kOnes) & ~backslash;
+  const std::uint64_t control = (word - kOnes * 0x20) & ~word;
+  return ((zero_quote | zero_backslash | control) & kHigh) != 0;
+}
+
+bool is_special(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+
+// The first special byte in [p, end), or `end`: string content up to there
+// is copied as is. Eight bytes at a time, with local pointers (a char store
+// could alias a member).
+const char* plain_run_end(const char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (has_special_byte(word)) break;
+    p += 8;
+  }
+  while (p < end && !is_special(*p)) ++p;
+  return p;
+}
+
+// True when no byte has its high bit set, eight bytes at a time.
+bool is_ascii(std::string_view text) {
+  std::size_t i = 0;
+  std::uint64_t any = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    any |= word;
+  }
+  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080ULL) == 0;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool entry(const Targets& out) {
+    enum : unsigned { kId = 1, kTitle = 2, kSite = 4, kFields = 8, kNotes = 16, kUrls = 32, kCreated = 64,
+                      kUpdated = 128 };
+    constexpr unsigned kRequired = kId | kTitle | kSite | kFields | kCreated | kUpdated;
+    unsigned seen = 0;
+    const bool ok = object([&](std::string_view key) {
+      unsigned bit = 0;
+      bool read = false;
+      if (key == "id") bit = kId, read = string(out.id);
+      else if (key == "title") bit = kTitle, read = string(out.title);
+      else if (key == "site_url") bit = kSite, read = string(out.site_url);
+      else if (key == "fields") bit = kFields, read = fields(out.fields, out.field_labels);
+      else if (key == "notes") bit = kNotes, read = string(out.notes);
+      else if (key == "related_urls") bit = kUrls, read = strings(out.related_urls);
+      else if (key == "created_at") bit = kCreated, read = string(out.created_at);
+      else if (key == "updated_at") bit = kUpdated, read = string(out.updated_at);
+      if (!read || (seen & bit) != 0) return false;
+      seen |= bit;
+      return true;
+    });
+    if (!ok || (seen & kRequired) != kRequired) return false;
+    skip_space();
+    return p_ == end_;
+  }
+
+ private:
+  void skip_space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool take(char c) {
+    skip_space();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // {"key": <member>, ...}; `member(key)` reads the value after the colon.
+  template <class F>
+  bool object(F&& member) {
+    if (!take('{')) return false;
+    if (take('}')) return true;
+    do {
+      std::string_view key;
+      if (!plain_key(key) || !take(':') || !member(key)) return false;
+    } while (take(','));
+    return take('}');
+  }
+
+  // [<element>, ...]
+  template <class F>
+  bool array(F&& element) {
+    if (!take('[')) return false;
+    if (take(']')) return true;
+    do {
+      if (!element()) return false;
+    } while (take(','));
+    return take(']');
+  }
+
+  // A key without escapes, as a view into the text.
+  bool plain_key(std::string_view& key) {
+    if (!take('"')) return false;
+    const char* start = p_;
+    while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+    if (p_ == end_ || *p_ != '"') return false;
+    key = std::string_view(start, static_cast<std::size_t>(p_ - start));
+    ++p_;
+    return true;
+  }
+
+  // Reads a string into `*out`, or only checks it when `out` is null.
+  bool string(std::string* out) {
+    if (!take('"')) return false;
+    std::string scratch;
+    std::string& text = out != nullptr ? *out : scratch;
+    text.clear();
+    for (;;) {
+      const char* start = p_;
+      p_ = plain_run_end(p_, end_);
+      if (out != nullptr) text.append(start, static_cast<std::size_t>(p_ - start));
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+      if (*p_++ == '"') return true;
+      if (!escape(text)) return false;
+    }
+  }
+
+  bool escape(std::string& out) {
+    if (p_ == end_) return false;
+    switch (*p_++) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': return unicode_escape(out);
+      default: return false;
+    }
+  }
+
+  bool hex4(std::uint32_t& value) {
+    if (end_ - p_ < 4) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *p_++;
+      value <<= 4;
+      if (c >= '0' && c <= '9') value |= static_cast<std::uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f') value |= static_cast<std::uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') value |= static_cast<std::uint32_t>(c - 'A' + 10);
+      else return false;
+    }
+    return true;
+  }
+
+  // After "\u": one code point, or a surrogate pair written as two escapes.
+  bool unicode_escape(std::string& out) {
+    std::uint32_t c = 0;
+    if (!hex4(c)) return false;
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      std::uint32_t low = 0;
+      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+      p_ += 2;
+      if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_utf8(out, c);
+    return true;
+  }
+
+  static void append_utf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+
+  bool strings(std::vector<std::string>* out) {
+    if (out == nullptr) return array([&] { return string(nullptr); });
+    out->clear();
+    return array([&] { return string(&out->emplace_back()); });
+  }
+
+  // One field into `out`; or, when `out` is null, only its label into `label`
+  // (when not null).
+  bool field(VaultField* out, std::string* label) {
+    enum : unsigned { kId = 1, kLabel = 2, kValue = 4, kKind = 8 };
+    unsigned seen = 0;
+    const bool ok = object([&](std::string_view key) {
+      unsigned bit = 0;
+      bool read = false;
+      if (key == "id") bit = kId, read = string(out ? &out->id : nullptr);
+      else if (key == "label") bit = kLabel, read = string(out ? &out->label : label);
+      else if (key == "value") bit = kValue, read = string(out ? &out->value : nullptr);
+      else if (key == "kind") bit = kKind, read = string(out ? &out->kind : nullptr);
+      if (!read || (seen & bit) != 0) return false;
+      seen |= bit;
+      return true;
+    });
+    if (!ok || (seen & (kId | kLabel | kValue)) != (kId | kLabel | kValue)) return false;
+    if (out != nullptr && (seen & kKind) == 0) out->kind = "text";
+    return true;
+  }
+
+  bool fields(std::vector<VaultField>* out, std::vector<std::string>* labels) {
+    if (out != nullptr) {
+      out->clear();
+      return array([&] { return field(&out->emplace_back(), nullptr); });
+    }
+    if (labels != nullptr) labels->clear();
+    return array([&] { return field(nullptr, labels ? &labels->emplace_back() : nullptr); });
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace
+
+// The full reader refuses text that is not UTF-8; so must this one.
+bool is_utf8(std::string_view text) { return is_ascii(text) || base::is_valid_utf8(text); }
+
+bool read_entry_fast(std::string_view text, VaultEntry& out) {
+  if (!is_utf8(text)) return false;
+  out = VaultEntry{};
+  return Reader(text).entry(Targets{&out.id, &out.title, &out.site_url, &out.fields, nullptr, &out.notes,
+                                    &out.related_urls, &out.created_at, &out.updated_at});
+}
+
+bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
+  if (!is_utf8(text)) return false;
+  out = VaultEntrySummary{};
+  const bool ok = Reader(text).entry(Targets{&out.id, &out.title, &out.site_url, nullptr, &out.field_labels,
+                                             nullptr, nullptr, nullptr, &out.updated_at});
+  out.field_count = out.field_labels.size();
+  return ok;
+}
+
+}  // namespace vault

@@ -1,0 +1,63 @@
+#include "vault/key_derivation.h"
+
+#include <sys/mman.h>
+
+#include "vault/base64.h"
+
+namespace vault {
+namespace {
+
+int map_fresh(std::uint8_t** memory, std::size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
+  ::madvise(p, bytes, MADV_DONTDUMP);
+  *memory = static_cast<std::uint8_t*>(p);
+  return ARGON2_OK;
+}
+
+// libargon2 has already overwritten the blocks when it calls this.
+void unmap(std::uint8_t* memory, std::size_t bytes) { ::munmap(memory, bytes); }
+
+// libargon2 wants writable pointers but only reads password and salt; an
+// empty input still needs a non-null pointer.
+std::uint8_t* input(std::string_view s) {
+  static const std::uint8_t kEmpty = 0;
+  return const_cast<std::uint8_t*>(s.empty() ? &kEmpty : reinterpret_cast<const std::uint8_t*>(s.data()));
+}
+
+}  // namespace
+
+Result<void> run_argon2(const Argon2Params& params, std::string_view password, std::string_view salt,
+                        std::span<std::uint8_t> out) {
+  argon2_context ctx{};
+  ctx.out = out.data();
+  ctx.outlen = static_cast<std::uint32_t>(out.size());
+  ctx.pwd = input(password);
+  ctx.pwdlen = static_cast<std::uint32_t>(password.size());
+  ctx.salt = input(salt);
+  ctx.saltlen = static_cast<std::uint32_t>(salt.size());
+  ctx.t_cost = params.passes;
+  ctx.m_cost = params.memory_kib;
+  ctx.lanes = params.lanes;
+  ctx.threads = params.lanes;
+  ctx.version = params.version;
+  ctx.allocate_cbk = &map_fresh;
+  ctx.free_cbk = &unmap;
+  ctx.flags = ARGON2_DEFAULT_FLAGS;
+  const int rc = argon2_ctx(&ctx, params.type);
+  if (rc != ARGON2_OK) return fail(argon2_error_message(rc));
+  return {};
+}
+
+Result<VaultKey> derive_vault_key(std::string_view master_password, std::string_view salt_b64) {
+  auto salt = base64_decode(salt_b64);
+  if (!salt) return fail("invalid vault salt: " + salt.error());
+  if (salt->size() < kMinSaltSize) return fail("vault salt too short");
+  VaultKey key;
+  if (auto ok = run_argon2(Argon2Params{}, master_password, *salt, key.storage()); !ok) {
+    return fail(std::move(ok).error());
+  }
+  return key;
+}
+
+}  // namespace vault

@@ -1,0 +1,24 @@
+#include "vault/vault_settings.h"
+
+namespace vault {
+
+Result<std::optional<std::string>> read_vault_setting(storage::Database& db, std::string_view key) {
+  auto stmt = db.prepare("SELECT value FROM vault_settings WHERE key = ?1");
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, key);
+  auto row = stmt->step();
+  if (!row) return fail(std::move(row).error());
+  if (!*row) return std::optional<std::string>();
+  return std::optional<std::string>(stmt->text(0));
+}
+
+Result<void> write_vault_setting(storage::Database& db, std::string_view key, std::string_view value) {
+  auto stmt = db.prepare(
+      "INSERT INTO vault_settings (key, value) VALUES (?1, ?2)\n"
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, key).bind(2, value);
+  return stmt->run();
+}
+
+}  // namespace vault
