@@ -1,6 +1,6 @@
 #include "internal_pages/init_embedding.h"
 
-#include "internal_pages/base64.h"
+#include "base/base64.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {
@@ -11,7 +11,7 @@ std::string fill_init_placeholder(std::string_view page_template, const rpc::Jso
 
 std::string fill_init_placeholder(std::string_view page_template,
                                   const Result<std::string>& init_json) {
-  const std::string encoded = encode_base64(init_json ? std::string_view(*init_json) : "{}");
+  const std::string encoded = base::base64_encode(init_json ? std::string_view(*init_json) : "{}");
   std::string out;
   out.reserve(page_template.size() + encoded.size());
   std::size_t copied = 0;

@@ -2,7 +2,7 @@
 
 #include <sys/mman.h>
 
-#include "vault/base64.h"
+#include "base/base64.h"
 
 namespace vault {
 namespace {
@@ -50,7 +50,7 @@ Result<void> run_argon2(const Argon2Params& params, std::string_view password, s
 }
 
 Result<VaultKey> derive_vault_key(std::string_view master_password, std::string_view salt_b64) {
-  auto salt = base64_decode(salt_b64);
+  auto salt = base::base64_decode(salt_b64);
   if (!salt) return fail("invalid vault salt: " + salt.error());
   if (salt->size() < kMinSaltSize) return fail("vault salt too short");
   VaultKey key;

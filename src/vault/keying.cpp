@@ -4,7 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "vault/base64.h"
+#include "base/base64.h"
 #include "vault/cipher.h"
 #include "vault/key_derivation.h"
 #include "vault/password_hash.h"
@@ -39,7 +39,7 @@ PasswordShape shape_of(std::string_view password) {
 
 // Whether `key` opens the stored unlock check (Base64 text).
 Result<bool> key_opens_check(const VaultKey& key, std::string_view check_b64) {
-  auto check = base64_decode(check_b64);
+  auto check = base::base64_decode(check_b64);
   if (!check) return fail("invalid unlock check: " + check.error());
   if (check->size() <= kNonceSize) return fail("invalid unlock check");
   const std::string_view all = *check;
@@ -98,7 +98,7 @@ Result<bool> vault_is_configured(storage::Database& db) {
 Result<std::string> build_unlock_check(const VaultKey& key) {
   auto sealed = seal(key, kUnlockCheckText);
   if (!sealed) return fail("vault unlock check failed: " + sealed.error());
-  return base64_encode(sealed->nonce + sealed->ciphertext);
+  return base::base64_encode(sealed->nonce + sealed->ciphertext);
 }
 
 Result<void> setup(storage::Database& db, VaultSession& session, std::string_view master_password,
@@ -111,7 +111,7 @@ Result<void> setup(storage::Database& db, VaultSession& session, std::string_vie
 
   auto salt_bytes = random_bytes(kSaltSize);
   if (!salt_bytes) return fail(std::move(salt_bytes).error());
-  const std::string salt = base64_encode(*salt_bytes);
+  const std::string salt = base::base64_encode(*salt_bytes);
   auto key = derive_vault_key(master_password, salt);
   if (!key) return fail(std::move(key).error());
   auto check = build_unlock_check(*key);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/test_support.h"
-#include "vault/base64.h"
+#include "base/base64.h"
 #include "vault/key_derivation.h"
 #include "vault/test_hashes.h"
 #include "vault/vault_settings.h"
@@ -61,7 +61,7 @@ TEST(MasterPasswordTest, CountsCharactersAndNeedsALetterAndAnAsciiDigit) {
 // Reference value from the argon2 command-line tool:
 //   echo -n "Correct horse 1" | argon2 0123456789abcdef -id -v 13 -k 16384 -t 2 -p 1 -l 32 -r
 TEST(KeyDerivationTest, MatchesArgon2idWithTheVaultParameters) {
-  auto key = derive_vault_key("Correct horse 1", base64_encode("0123456789abcdef"));
+  auto key = derive_vault_key("Correct horse 1", base::base64_encode("0123456789abcdef"));
   ASSERT_TRUE(key) << key.error();
   std::string hex;
   for (std::uint8_t b : key->bytes()) hex += fmt::format("{:02x}", b);
@@ -69,7 +69,7 @@ TEST(KeyDerivationTest, MatchesArgon2idWithTheVaultParameters) {
 }
 
 TEST(KeyDerivationTest, RefusesBadSalts) {
-  EXPECT_EQ(derive_vault_key("pw", base64_encode("fifteen bytes!!")).error(), "vault salt too short");
+  EXPECT_EQ(derive_vault_key("pw", base::base64_encode("fifteen bytes!!")).error(), "vault salt too short");
   auto bad = derive_vault_key("pw", "MDEyMzQ1Njc4OWFiY2RlZg");
   ASSERT_FALSE(bad);
   EXPECT_TRUE(bad.error().starts_with("invalid vault salt: ")) << bad.error();
@@ -86,16 +86,16 @@ TEST_F(KeyingTest, UnlockCheckProvesTheKey) {
 }
 
 TEST_F(KeyingTest, DamagedUnlockCheck) {
-  put(kKdfSaltKey, base64_encode("0123456789abcdef"));
+  put(kKdfSaltKey, base::base64_encode("0123456789abcdef"));
   struct Case {
     std::string check;
     std::string_view error_prefix;
   };
   const Case kCases[] = {
       {"not base64!", "invalid unlock check: "},
-      {base64_encode(std::string(12, 'n')), "invalid unlock check"},
-      {base64_encode(std::string(13, 'n')), "Incorrect master password"},  // shorter than the tag
-      {base64_encode(std::string(44, 'n')), "Incorrect master password"},
+      {base::base64_encode(std::string(12, 'n')), "invalid unlock check"},
+      {base::base64_encode(std::string(13, 'n')), "Incorrect master password"},  // shorter than the tag
+      {base::base64_encode(std::string(44, 'n')), "Incorrect master password"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.check);
@@ -126,7 +126,7 @@ TEST_F(KeyingTest, LegacyHashUnlocksAndGainsAnUnlockCheck) {
     if (c.drop_version) phc = testing::without_version(phc);
     SCOPED_TRACE(phc);
     ASSERT_TRUE(reset(*db_, session_));
-    put(kKdfSaltKey, base64_encode("0123456789abcdef"));
+    put(kKdfSaltKey, base::base64_encode("0123456789abcdef"));
     put(kPasswordHashKey, phc);
 
     EXPECT_EQ(unlock(*db_, session_, "Legacy pass 43").error(), "Incorrect master password");
@@ -144,7 +144,7 @@ TEST_F(KeyingTest, LegacyHashUnlocksAndGainsAnUnlockCheck) {
 }
 
 TEST_F(KeyingTest, LegacyHashThatDoesNotParse) {
-  put(kKdfSaltKey, base64_encode("0123456789abcdef"));
+  put(kKdfSaltKey, base::base64_encode("0123456789abcdef"));
   put(kPasswordHashKey, "$argon2id$m=64$broken");
   auto ok = unlock(*db_, session_, "Legacy pass 42");
   ASSERT_FALSE(ok);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "vault/base64.h"
+#include "base/base64.h"
 
 namespace vault {
 namespace {
@@ -64,9 +64,9 @@ Result<PasswordHash> parse_password_hash(std::string_view phc) {
       !parse_named(costs[1], "t", out.params.passes) || !parse_named(costs[2], "p", out.params.lanes)) {
     return invalid("expected parameters m=<kib>,t=<passes>,p=<lanes>");
   }
-  auto salt = base64_decode_unpadded(parts[next++]);
+  auto salt = base::base64_decode_unpadded(parts[next++]);
   if (!salt) return invalid("salt: " + salt.error());
-  auto hash = base64_decode_unpadded(parts[next]);
+  auto hash = base::base64_decode_unpadded(parts[next]);
   if (!hash) return invalid("hash: " + hash.error());
   if (hash->empty()) return invalid("empty hash");
   out.salt = std::move(*salt);

@@ -1,5 +1,5 @@
-// Standard Base64 (RFC 4648 alphabet) as the vault stores its salt and
-// unlock check.
+// Standard Base64 (RFC 4648 alphabet, "=" padding), shared by the vault and
+// the page data embedding.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 
-namespace vault {
+namespace base {
 
 // `bytes` in standard Base64 with "=" padding.
 std::string base64_encode(std::string_view bytes);
@@ -21,4 +21,4 @@ Result<std::string> base64_decode(std::string_view text);
 // alphabet, no "=", canonical.
 Result<std::string> base64_decode_unpadded(std::string_view text);
 
-}  // namespace vault
+}  // namespace base

@@ -1,11 +1,11 @@
-#include "vault/base64.h"
+#include "base/base64.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <cstdint>
 
-namespace vault {
+namespace base {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -88,4 +88,4 @@ Result<std::string> base64_decode_unpadded(std::string_view text) {
   return decode_digits(text);
 }
 
-}  // namespace vault
+}  // namespace base

@@ -1,9 +1,9 @@
-#include "vault/base64.h"
+#include "base/base64.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace vault {
+namespace base {
 namespace {
 
 TEST(Base64Test, EncodesWithPaddingAndDecodesBack) {
@@ -63,5 +63,28 @@ TEST(Base64Test, RoundTripsEveryByteValueAndLength) {
   }
 }
 
+TEST(Base64EncodeTest, MatchesTheStandardAlphabetWithPadding) {
+  struct Case {
+    std::string_view in, want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"{}", "e30="},
+      {"\xFB\xFF", "+/8="},  // the last two letters of the alphabet; high bytes unsigned
+      {"\xFF\xFE\xFD", "//79"},
+      {std::string_view("\0\0\0\0", 4), "AAAAAA=="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(base64_encode(c.in), c.want);
+  }
+}
+
 }  // namespace
-}  // namespace vault
+}  // namespace base
