@@ -1,5 +1,9 @@
 // Process entry: picks the bridge or the service mode, finds the profile's
 // data directory, opens the profile and serves requests until input ends.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +42,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--mcp-bridge") == 0) return mcp_bridge::run();
   // A closed standard output must surface as a write error, not kill us.
   std::signal(SIGPIPE, SIG_IGN);
+#ifdef M_TRIM_THRESHOLD
+  // Requests allocate and free a few MiB each; without these, glibc hands the
+  // heap back to the kernel after every request and takes it again with the
+  // next, costing more than the request itself.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
 
   const std::filesystem::path data_dir = choose_data_dir(argc, argv);
   auto core = app::Core::open(data_dir);

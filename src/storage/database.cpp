@@ -43,7 +43,14 @@ Result<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return fail(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  sqlite3* db = sqlite3_db_handle(stmt_);
+  std::string error = sqlite3_errmsg(db);
+  // When a statement that fired an FTS5 trigger fails outside a transaction
+  // (a foreign key, say), FTS5 keeps its read handle open, and the connection
+  // goes on reading an old snapshot: rows other connections commit stay
+  // invisible. Ending an empty transaction makes FTS5 let go.
+  if (sqlite3_get_autocommit(db) != 0) sqlite3_exec(db, "BEGIN; COMMIT;", nullptr, nullptr, nullptr);
+  return fail(std::move(error));
 }
 
 Result<void> Statement::run() {
@@ -88,7 +95,10 @@ Result<Database> Database::open(const std::filesystem::path& path) {
   Database db(std::move(conn));
   // One sync per commit (write-ahead log, full sync) instead of the rollback
   // journal's several; a committed statement survives power loss either way.
-  if (auto ok = db.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+  // A 32 MiB page cache (allocated only as pages are read) keeps the history
+  // and bookmark pages of address-bar look-ups in memory between keystrokes.
+  if (auto ok = db.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                        "PRAGMA cache_size = -32768;");
       !ok) {
     return fail(std::move(ok).error());
   }

@@ -65,6 +65,28 @@ TEST(DatabaseTest, CommittedRowsSurviveReopen) {
   EXPECT_EQ(testing::query_text(*db, "SELECT value FROM settings WHERE key = 'k'"), "v");
 }
 
+TEST(DatabaseTest, FailedStatementLeavesNoStaleSnapshot) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "orvanta.db";
+  auto db = Database::open(path);
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->exec(R"sql(
+    CREATE VIRTUAL TABLE bm_search USING fts5(url, content='bookmarks', content_rowid='rowid');
+    CREATE TRIGGER bm_search_insert AFTER INSERT ON bookmarks BEGIN
+      INSERT INTO bm_search(rowid, url) VALUES (new.rowid, new.url);
+    END;
+  )sql"));
+  auto insert = db->prepare(
+      "INSERT INTO bookmarks (id, workspace_id, url, created_at) VALUES ('b', 'no-such-workspace', 'u', 't')");
+  ASSERT_TRUE(insert);
+  EXPECT_EQ(insert->run().error(), "FOREIGN KEY constraint failed");
+  {
+    Database other = testing::raw_open(path);
+    ASSERT_TRUE(other.exec("INSERT INTO bookmarks (id, url, created_at) VALUES ('c', 'v', 't');"));
+  }
+  EXPECT_EQ(testing::query_text(*db, "SELECT group_concat(id) FROM bookmarks"), "c");
+}
+
 TEST(DatabaseTest, ErrorsCarrySqliteMessage) {
   testing::TempDir dir;
   auto db = Database::open(dir.path() / "orvanta.db");
