@@ -75,6 +75,11 @@ void Process::close_input() {
   in_ = -1;
 }
 
+void Process::close_output() {
+  if (out_ >= 0) ::close(out_);
+  out_ = -1;
+}
+
 std::optional<std::string> Process::read_line(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -30,6 +30,8 @@ class Process {
   bool write(std::string_view bytes);
   // Closes the child's standard input (end of input).
   void close_input();
+  // Closes our end of the child's standard output (the reader has gone).
+  void close_output();
   // The next line of standard output without its line feed, or nothing at
   // end of output or after `timeout`.
   std::optional<std::string> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -82,6 +82,15 @@ TEST(ServiceTest, InvalidUtf8EndsInputAsIfClosed) {
   EXPECT_EQ(p.wait(), 0);
 }
 
+TEST(ServiceTest, StopsWhenItsOutputIsGone) {
+  TempDir dir;
+  Process p(service_binary(), {"--data-dir", dir.path().string()});
+  ASSERT_TRUE(p.read_line());
+  p.close_output();
+  ASSERT_TRUE(p.write("{\"id\":1,\"cmd\":\"ping\"}\n"));
+  EXPECT_EQ(p.wait(), 1);
+}
+
 TEST(ServiceTest, CommittedWritesSurviveAKill) {
   TempDir dir;
   {
