@@ -21,11 +21,24 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// White_Space among the ASCII characters: tab, line feed, vertical tab, form
+// feed, carriage return and space; everything else goes to ICU.
+bool is_ascii_white_space(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 std::string_view trim_unicode_whitespace(std::string_view s) {
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
   const auto n = static_cast<int32_t>(s.size());
   int32_t begin = 0;
   while (begin < n) {
+    if (p[begin] < 0x80) {
+      if (!is_ascii_white_space(p[begin])) break;
+      ++begin;
+      continue;
+    }
     int32_t next = begin;
     UChar32 c;
     U8_NEXT(p, next, n, c);
@@ -34,6 +47,11 @@ std::string_view trim_unicode_whitespace(std::string_view s) {
   }
   int32_t end = n;
   while (end > begin) {
+    if (p[end - 1] < 0x80) {
+      if (!is_ascii_white_space(p[end - 1])) break;
+      --end;
+      continue;
+    }
     int32_t prev = end;
     UChar32 c;
     U8_PREV(p, 0, prev, c);

@@ -13,6 +13,8 @@ TEST(TextTest, TrimsUnicodeWhiteSpaceOnly) {
       {"\xE3\x80\x80x\xC2\xA0", "x"},           // ideographic space, no-break space
       {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},       // zero-width space is not White_Space
       {"\xC2\x85\n\x0B\x0C", ""},               // next line, line feed, vertical tab, form feed
+      {" \xE3\x80\x80 \xC2\xA0x y\xE2\x80\xA9\t\xE3\x80\x80 ", "x y"},  // mixed runs at both ends
+      {"\x1Cx\x1F", "\x1Cx\x1F"},                 // separators are not White_Space
       {"", ""},
   };
   for (const Case& c : cases) {

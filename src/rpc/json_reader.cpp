@@ -31,8 +31,11 @@ const void* identity(const Value& v) {
 }  // namespace
 
 std::size_t SourceMap::end_of(const Value& v) const {
-  const auto it = ends_.find(identity(v));
-  return it == ends_.end() ? text_.size() : it->second;
+  const void* id = identity(v);
+  for (const auto& [object, end] : ends_) {
+    if (object == id) return end;
+  }
+  return text_.size();
 }
 
 const std::size_t* SourceMap::duplicate(const Value& v, std::string_view key) const {
@@ -162,7 +165,7 @@ class DomBuilder {
   }
 
   bool close() {
-    doc_.source.ends_[identity(*stack_.back())] = offset();
+    doc_.source.ends_.emplace_back(identity(*stack_.back()), offset());
     stack_.pop_back();
     return true;
   }

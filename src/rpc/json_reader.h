@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -38,7 +38,8 @@ class SourceMap {
     std::size_t offset;
   };
   std::string_view text_;
-  std::unordered_map<const void*, std::size_t> ends_;
+  // Few per document and only looked up to report an error, so a plain list.
+  std::vector<std::pair<const void*, std::size_t>> ends_;
   std::vector<Duplicate> duplicates_;
 };
 
