@@ -123,15 +123,15 @@ class Session {
     sqlite3_close(db);
   }
 
-  void query(const std::string& spec, int line_no) {
-    const auto arrow = spec.find(" => ");
+  void query(const std::string& line, int line_no) {
+    const auto arrow = line.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << name_ << ":" << line_no << ": query needs ' => '";
     sqlite3* db = nullptr;
     sqlite3_open((dir_.path() / "orvanta.db").c_str(), &db);
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* stmt = nullptr;
     std::string got = "<no row>";
-    if (sqlite3_prepare_v2(db, substitute(spec.substr(0, arrow)).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, substitute(line.substr(0, arrow)).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
       got = std::string("<error: ") + sqlite3_errmsg(db) + ">";
     } else if (sqlite3_step(stmt) == SQLITE_ROW) {
       got.clear();
@@ -143,7 +143,7 @@ class Session {
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    EXPECT_EQ(got, substitute(spec.substr(arrow + 4))) << name_ << ":" << line_no;
+    EXPECT_EQ(got, substitute(line.substr(arrow + 4))) << name_ << ":" << line_no;
   }
 
   void restart() {
