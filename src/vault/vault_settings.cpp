@@ -1,15 +1,11 @@
 #include "vault/vault_settings.h"
 
+#include "storage/query.h"
+
 namespace vault {
 
 Result<std::optional<std::string>> read_vault_setting(storage::Database& db, std::string_view key) {
-  auto stmt = db.prepare("SELECT value FROM vault_settings WHERE key = ?1");
-  if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, key);
-  auto row = stmt->step();
-  if (!row) return fail(std::move(row).error());
-  if (!*row) return std::optional<std::string>();
-  return std::optional<std::string>(stmt->text(0));
+  return storage::query_optional_text(db, "SELECT value FROM vault_settings WHERE key = ?1", key);
 }
 
 Result<void> write_vault_setting(storage::Database& db, std::string_view key, std::string_view value) {
