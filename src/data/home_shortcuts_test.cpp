@@ -75,7 +75,7 @@ TEST_F(HomeShortcutsTest, NewTilesGoLastAndGapsStay) {
 TEST_F(HomeShortcutsTest, UpdateKeepsOrReplacesThePicture) {
   const std::string icon = "data:image/png;base64,AAAA";
   const std::string id = upsert_home_shortcut(db(), std::nullopt, "a", "A", icon)->id;
-  upsert_home_shortcut(db(), std::nullopt, "b", "B", std::nullopt);
+  ASSERT_TRUE(upsert_home_shortcut(db(), std::nullopt, "b", "B", std::nullopt));
 
   auto kept = upsert_home_shortcut(db(), id, " a2 ", "A2", std::nullopt);
   ASSERT_TRUE(kept) << kept.error();
