@@ -4,16 +4,7 @@
 // run measures the same inputs.
 'use strict';
 
-function prng(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const { prng } = require('../../tests/url/corpus');
 
 const HOSTS = [
   'www.example.com', 'en.wikipedia.org', 'github.com', 'www.youtube.com', 'mail.google.com',

@@ -112,4 +112,4 @@ function buildCorpus(root) {
   return { entries, corpus };
 }
 
-module.exports = { buildCorpus, SEED };
+module.exports = { buildCorpus, SEED, prng };
