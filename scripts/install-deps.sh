@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev libssl-dev libargon2-dev argon2 libicu-dev
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  chromium
 )
 
 missing=()
@@ -23,9 +24,9 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Browser and differential tests: playwright-core drives the system Chromium;
-# it never downloads a browser of its own.
+# Browser tests and MCP peers: playwright-core drives the system Chromium (it
+# never downloads a browser of its own); the MCP SDK plays client and server.
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -f "$root/tests/package.json" ] && [ ! -d "$root/tests/node_modules" ]; then
+if [ -f "$root/tests/package.json" ] && ! (cd "$root/tests" && npm ls --silent >/dev/null 2>&1); then
   (cd "$root/tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
