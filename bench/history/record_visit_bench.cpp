@@ -9,6 +9,7 @@
 
 #include "base/uuid.h"
 #include "bench_profile.h"
+#include "data/settings.h"
 #include "history/visit_statements.h"
 #include "history/visit_time.h"
 #include "history/visits.h"
@@ -49,8 +50,10 @@ class RawStatements {
     lookup_ = prepare(statements::merge_lookup());
     update_ = prepare(statements::kUpdateVisit);
     insert_ = prepare(statements::kInsertVisit);
-    auto_clear_ = prepare(statements::kReadAutoClear);
-    days_ = prepare(statements::kReadRetentionDays);
+    auto_clear_ = prepare(data::kSelectSettingSql);
+    bind(auto_clear_, 1, data::settings::kHistoryAutoClearEnabled.key);
+    days_ = prepare(data::kSelectSettingSql);
+    bind(days_, 1, data::settings::kHistoryRetentionDays.key);
     retention_ = prepare(statements::retention_delete());
   }
   ~RawStatements() {

@@ -14,7 +14,7 @@ namespace app {
 // arrays, objects) is false; the number 1 is false too.
 inline bool arg_flag(const rpc::Value& value) {
   if (value.is_boolean()) return value.get<bool>();
-  return value.is_string() && data::word_flag(value.get_ref<const std::string&>());
+  return value.is_string() && data::flag_is_on(data::FlagRule::kOneOrTrue, value.get_ref<const std::string&>());
 }
 
 // The `windowId` argument; "main" when it is absent, not a string or empty.

@@ -20,9 +20,9 @@ Result<Json> run_record_visit(Core& core, const rpc::Value& args) {
   const std::string title = rpc::arg_str_opt(args, "title").value_or("");
   const auto workspace_id = rpc::arg_str_opt(args, "workspaceId");
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto private_mode = data::get_setting(db, "private_mode");
+    auto private_mode = data::get_flag(db, data::settings::kPrivateMode);
     if (!private_mode) return fail(std::move(private_mode).error());
-    if (*private_mode == "1") return rpc::sorted_object({{"recorded", false}, {"reason", "private mode"}});
+    if (*private_mode) return rpc::sorted_object({{"recorded", false}, {"reason", "private mode"}});
     if (auto ok = history::record_browsing_visit(db, *url, title, workspace_id, std::chrono::system_clock::now());
         !ok) {
       return fail(std::move(ok).error());

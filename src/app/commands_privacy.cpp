@@ -52,31 +52,31 @@ ProtectionChoices gather_protection_choices(const rpc::Value& args) {
   return choices;
 }
 
-std::string_view flag_text(bool on) { return on ? "1" : "0"; }
-
 // Writes the switches in a fixed order and stops at the first failure; what
 // was written before it stays.
 Result<void> save_protection(storage::Database& db, const ProtectionChoices& choices) {
-  if (auto ok = data::set_setting(db, "ad_blocking_enabled", flag_text(choices.ad_blocking)); !ok) return ok;
+  namespace settings = data::settings;
+  if (auto ok = data::set_flag(db, settings::kAdBlockingEnabled, choices.ad_blocking); !ok) return ok;
   const std::string_view mode = choices.mode == "strict" ? "strict" : "standard";
-  if (auto ok = data::set_setting(db, "tracking_protection_mode", mode); !ok) return ok;
-  const std::string_view fingerprint = flag_text(choices.fingerprint_blocking);
-  if (auto ok = data::set_setting(db, "fingerprint_blocking_enabled", fingerprint); !ok) return ok;
+  if (auto ok = data::set_setting(db, settings::kTrackingProtectionMode.key, mode); !ok) return ok;
+  if (auto ok = data::set_flag(db, settings::kFingerprintBlockingEnabled, choices.fingerprint_blocking); !ok) {
+    return ok;
+  }
   if (!choices.forget_on_quit) return {};
-  return data::set_setting(db, "forget_on_quit", flag_text(*choices.forget_on_quit));
+  return data::set_flag(db, settings::kForgetOnQuit, *choices.forget_on_quit);
 }
 
 Result<content_blocking::RuleSettings> load_rule_settings(storage::Database& db) {
-  auto allowlist = data::get_setting(db, data::kAllowlistKey);
+  auto allowlist = data::get_text(db, data::settings::kAdBlockAllowlist);
   if (!allowlist) return fail(std::move(allowlist).error());
-  auto ad = data::get_setting(db, "ad_blocking_enabled");
+  auto ad = data::get_flag(db, data::settings::kAdBlockingEnabled);
   if (!ad) return fail(std::move(ad).error());
-  auto fp = data::get_setting(db, "fingerprint_blocking_enabled");
+  auto fp = data::get_flag(db, data::settings::kFingerprintBlockingEnabled);
   if (!fp) return fail(std::move(fp).error());
   return content_blocking::RuleSettings{
-      .allowlist = content_blocking::split_allowlist_exceptions(allowlist->value_or("")),
-      .ad_blocking = data::flag_unless_zero(*ad, true),
-      .fingerprint_blocking = data::flag_unless_zero(*fp, false),
+      .allowlist = content_blocking::split_allowlist_exceptions(*allowlist),
+      .ad_blocking = *ad,
+      .fingerprint_blocking = *fp,
   };
 }
 
@@ -121,7 +121,7 @@ Result<Json> run_save_protection(Core& core, const rpc::Value& args) {
 Result<Json> run_set_private_mode(Core& core, const rpc::Value& args) {
   const bool on = rpc::arg_bool(args, "on", false);
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto ok = data::set_setting(db, "private_mode", flag_text(on));
+    auto ok = data::set_flag(db, data::settings::kPrivateMode, on);
     if (!ok) return fail(std::move(ok).error());
     return rpc::sorted_object({{"privateMode", on}});
   });

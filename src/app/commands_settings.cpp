@@ -35,15 +35,15 @@ Result<Json> run_set_setting(Core& core, const rpc::Value& args) {
 
 Result<Json> run_get_home_url(Core& core, const rpc::Value&) {
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto value = data::get_setting(db, "home_url");
+    auto value = data::get_text(db, data::settings::kHomeUrl);
     if (!value) return fail(std::move(value).error());
-    return Json(value->value_or("orvanta://manifest"));
+    return Json(std::move(*value));
   });
 }
 
 Result<Json> run_get_tab_layout(Core& core, const rpc::Value&) {
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto value = data::get_setting(db, "tab_layout");
+    auto value = data::get_text(db, data::settings::kTabLayout);
     if (!value) return fail(std::move(value).error());
     return Json(*value == "bottom" ? "bottom" : "top");
   });
@@ -53,7 +53,7 @@ Result<Json> run_set_tab_layout(Core& core, const rpc::Value& args) {
   auto layout = rpc::arg_str(args, "layout");
   if (!layout) return fail(std::move(layout).error());
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    if (auto ok = data::set_setting(db, "tab_layout", *layout); !ok) return fail(std::move(ok).error());
+    if (auto ok = data::set_setting(db, data::settings::kTabLayout.key, *layout); !ok) return fail(std::move(ok).error());
     return Json(*layout);
   });
 }

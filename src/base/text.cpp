@@ -81,3 +81,17 @@ std::string to_utf8_lossy(std::string_view s) {
 }
 
 }  // namespace base
+
+namespace base {
+
+std::string ascii_lowercase(std::string_view s) {
+  std::string out(s);
+  ascii_lowercase_in_place(out);
+  return out;
+}
+
+void ascii_lowercase_in_place(std::string& s) {
+  for (char& c : s) c = ascii_lower(c);
+}
+
+}  // namespace base

@@ -1,6 +1,7 @@
 // Small Unicode text helpers shared by every module.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,23 @@ bool is_valid_utf8(std::string_view s);
 // `s` without leading and trailing Unicode White_Space characters. `s` must
 // be valid UTF-8.
 std::string_view trim_unicode_whitespace(std::string_view s);
+
+// ASCII letter case. Bytes other than A-Z and a-z are left as they are, so
+// these are safe on UTF-8 text.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// `s` with its ASCII letters lower-cased.
+std::string ascii_lowercase(std::string_view s);
+// Lower-cases the ASCII letters of `s` in place.
+void ascii_lowercase_in_place(std::string& s);
+// Whether `a` and `b` are equal once their ASCII letters are lower-cased.
+constexpr bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
 
 // Byte string as text, invalid UTF-8 sequences replaced by U+FFFD.
 std::string to_utf8_lossy(std::string_view s);

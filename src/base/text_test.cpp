@@ -32,3 +32,18 @@ TEST(TextTest, ValidatesUtf8) {
 }
 
 }  // namespace
+
+namespace base {
+namespace {
+
+TEST(AsciiCaseTest, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lowercase("HeLLo-\xc3\x84Z@[`{"), "hello-\xc3\x84z@[`{");
+  EXPECT_TRUE(ascii_iequals("TRUE", "true"));
+  EXPECT_TRUE(ascii_iequals("", ""));
+  EXPECT_FALSE(ascii_iequals("true", "tru"));
+  EXPECT_FALSE(ascii_iequals("@", "`"));  // neighbours of the letter ranges
+  EXPECT_FALSE(ascii_iequals("[", "{"));
+}
+
+}  // namespace
+}  // namespace base

@@ -12,8 +12,6 @@ bool is_host_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::optional<std::string> normalize_allowlist_host(std::string_view text) {
@@ -23,7 +21,7 @@ std::optional<std::string> normalize_allowlist_host(std::string_view text) {
   while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);
   if (trimmed.empty()) return std::nullopt;
   std::string host(trimmed);
-  std::ranges::transform(host, host.begin(), ascii_lower);
+  base::ascii_lowercase_in_place(host);
   if (!std::ranges::all_of(host, is_host_char)) return std::nullopt;
   return host;
 }
@@ -51,7 +49,7 @@ std::string serialize_allowlist(const std::set<std::string>& hosts) {
 bool is_site_allowlisted(storage::Database& db, std::string_view host) {
   const auto normalized = normalize_allowlist_host(host);
   if (!normalized) return false;
-  const auto stored = get_setting(db, kAllowlistKey);
+  const auto stored = get_setting(db, settings::kAdBlockAllowlist.key);
   if (!stored || !*stored) return false;
   return parse_allowlist(**stored).contains(*normalized);
 }
@@ -59,7 +57,7 @@ bool is_site_allowlisted(storage::Database& db, std::string_view host) {
 Result<void> set_site_allowlisted(storage::Database& db, std::string_view host, bool allowlisted) {
   auto normalized = normalize_allowlist_host(host);
   if (!normalized) return {};
-  auto stored = get_setting(db, kAllowlistKey);
+  auto stored = get_setting(db, settings::kAdBlockAllowlist.key);
   if (!stored) return fail(std::move(stored).error());
   std::set<std::string> hosts = parse_allowlist(stored->value_or(""));
   if (allowlisted) {
@@ -67,7 +65,7 @@ Result<void> set_site_allowlisted(storage::Database& db, std::string_view host, 
   } else {
     hosts.erase(*normalized);
   }
-  return set_setting(db, kAllowlistKey, serialize_allowlist(hosts));
+  return set_setting(db, settings::kAdBlockAllowlist.key, serialize_allowlist(hosts));
 }
 
 }  // namespace data

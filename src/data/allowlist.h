@@ -13,9 +13,6 @@
 
 namespace data {
 
-// The setting that holds the allowlist.
-inline constexpr std::string_view kAllowlistKey = "ad_block_allowlist";
-
 // `text` trimmed of Unicode white space, every trailing "." removed and ASCII
 // letters lower-cased; nothing when the result is empty or holds anything but
 // ASCII letters, digits, "-" and ".". No "www." is removed and

@@ -1,4 +1,6 @@
-// The profile's key-value settings.
+// The profile's key-value settings: the two store primitives, and the
+// catalogue of the keys the service reads with what each reader assumes when
+// a key has no row.
 #pragma once
 
 #include <optional>
@@ -10,6 +12,9 @@
 
 namespace data {
 
+// The statement get_setting runs; ?1 the key.
+inline constexpr std::string_view kSelectSettingSql = "SELECT value FROM settings WHERE key = ?1";
+
 // The stored value, or nothing when the key has no row. Errors are SQLite's
 // message.
 Result<std::optional<std::string>> get_setting(storage::Database& db, std::string_view key);
@@ -17,10 +22,73 @@ Result<std::optional<std::string>> get_setting(storage::Database& db, std::strin
 // Inserts the key or replaces its value.
 Result<void> set_setting(storage::Database& db, std::string_view key, std::string_view value);
 
-// Readings of flag values.
-// Off only for exactly "0"; absent reads as `when_absent`.
-bool flag_unless_zero(const std::optional<std::string>& value, bool when_absent);
-// On only for "1" or "true" in any ASCII letter case.
-bool word_flag(std::string_view value);
+// How a stored text reads as on or off. Flags are written as "1" and "0".
+enum class FlagRule {
+  kOffOnlyForZero,  // every text but exactly "0" is on ("", "false" and "no" too)
+  kOnlyOne,         // exactly "1" is on, every other text is off
+  kOneOrTrue,       // "1", or "true" in any ASCII letter case, is on
+};
 
+// A flag setting: its key, how its text reads, and what a missing row means.
+struct FlagSetting {
+  std::string_view key;
+  FlagRule rule;
+  bool when_absent;
+
+  // The same key read by a reader that assumes otherwise for a missing row.
+  constexpr FlagSetting absent_as(bool on) const { return {key, rule, on}; }
+};
+
+// A text setting: its key and the text a missing row stands for.
+struct TextSetting {
+  std::string_view key;
+  std::string_view when_absent;
+};
+
+// Whether `text` is on under `rule`.
+bool flag_is_on(FlagRule rule, std::string_view text);
+// The reading of a stored value (nothing when the key has no row).
+bool read_flag(const FlagSetting& setting, const std::optional<std::string>& stored);
+// The text a flag is stored as.
+constexpr std::string_view flag_text(bool on) { return on ? "1" : "0"; }
+
+// Reads the setting; errors are SQLite's message.
+Result<bool> get_flag(storage::Database& db, const FlagSetting& setting);
+Result<std::string> get_text(storage::Database& db, const TextSetting& setting);
+Result<void> set_flag(storage::Database& db, const FlagSetting& setting, bool on);
+
+// The catalogue: one row per key the service reads, with the reading its
+// main reader uses. A reader that assumes something else for a missing row
+// says so where it reads (`kHistoryAutoClearEnabled.absent_as(false)`).
+// Keys the service only stores for the shell have no row.
+namespace settings {
+
+inline constexpr TextSetting kHomeUrl{"home_url", "orvanta://manifest"};
+inline constexpr TextSetting kSearchEngine{"search_engine", "duckduckgo"};
+inline constexpr TextSetting kTheme{"theme", "orvanta-park"};
+// Anything but exactly "bottom" reads as "top".
+inline constexpr TextSetting kTabLayout{"tab_layout", "top"};
+inline constexpr TextSetting kAppLanguage{"app_language", "en"};
+
+inline constexpr FlagSetting kAdBlockingEnabled{"ad_blocking_enabled", FlagRule::kOffOnlyForZero, true};
+inline constexpr TextSetting kTrackingProtectionMode{"tracking_protection_mode", "standard"};
+inline constexpr FlagSetting kFingerprintBlockingEnabled{"fingerprint_blocking_enabled", FlagRule::kOffOnlyForZero,
+                                                         false};
+inline constexpr FlagSetting kForgetOnQuit{"forget_on_quit", FlagRule::kOffOnlyForZero, false};
+// Recording a visit reads it strictly; the privacy page reads it with
+// `kOffOnlyForZero`, absent off.
+inline constexpr FlagSetting kPrivateMode{"private_mode", FlagRule::kOnlyOne, false};
+// The list format belongs to the allowlist (data/allowlist.h).
+inline constexpr TextSetting kAdBlockAllowlist{"ad_block_allowlist", ""};
+
+// A positive whole number of days; history reads anything else as 365.
+inline constexpr TextSetting kHistoryRetentionDays{"history_retention_days", "365"};
+inline constexpr FlagSetting kHistoryAutoClearEnabled{"history_auto_clear_enabled", FlagRule::kOffOnlyForZero, true};
+
+inline constexpr FlagSetting kVaultAutofillEnabled{"vault_autofill_enabled", FlagRule::kOneOrTrue, true};
+inline constexpr FlagSetting kVaultOfferSave{"vault_offer_save", FlagRule::kOneOrTrue, true};
+inline constexpr FlagSetting kVaultSaveHttpLogins{"vault_save_http_logins", FlagRule::kOneOrTrue, false};
+inline constexpr TextSetting kVaultAutofillNeverSaveHosts{"vault_autofill_never_save_hosts", ""};
+
+}  // namespace settings
 }  // namespace data

@@ -5,28 +5,23 @@
 #include <charconv>
 #include <string>
 
+#include "data/settings.h"
 #include "history/visit_statements.h"
 #include "history/visit_time.h"
 
 namespace history {
 namespace {
 
-// Reads a setting; a read error counts as an absent row.
-std::optional<std::string> read_setting_quietly(storage::Database& db, std::string_view sql) {
-  auto stmt = db.prepare(sql);
-  if (!stmt) return std::nullopt;
-  auto row = stmt->step();
-  if (!row || !*row) return std::nullopt;
-  return stmt->text(0);
-}
-
+// A failed read of either setting counts as an absent row.
 bool auto_clear_enabled(storage::Database& db) {
-  return read_setting_quietly(db, statements::kReadAutoClear) != "0";
+  return data::get_flag(db, data::settings::kHistoryAutoClearEnabled)
+      .value_or(data::settings::kHistoryAutoClearEnabled.when_absent);
 }
 
 std::int64_t retention_days(storage::Database& db) {
-  const auto value = read_setting_quietly(db, statements::kReadRetentionDays);
-  return parse_retention_days(value ? std::optional<std::string_view>(*value) : std::nullopt);
+  const auto value = data::get_setting(db, data::settings::kHistoryRetentionDays.key);
+  if (!value || !*value) return kDefaultRetentionDays;
+  return parse_retention_days(std::string_view(**value));
 }
 
 }  // namespace

@@ -19,10 +19,6 @@ inline constexpr std::string_view kUpdateVisit =
 inline constexpr std::string_view kInsertVisit =
     "INSERT INTO browsing_history (id, url, title, visited_at, workspace_id) VALUES (?1, ?2, ?3, ?4, ?5)";
 
-inline constexpr std::string_view kReadAutoClear =
-    "SELECT value FROM settings WHERE key = 'history_auto_clear_enabled' LIMIT 1";
-inline constexpr std::string_view kReadRetentionDays =
-    "SELECT value FROM settings WHERE key = 'history_retention_days' LIMIT 1";
 
 // ?1 the cut-off, ?2 the cut-off plus 15 hours.
 const std::string& retention_delete();
