@@ -161,8 +161,10 @@ const std::vector<std::string>& typed_words() {
 }
 
 const std::vector<std::string>& typo_words() {
-  static const std::vector<std::string> kTypos{"githbu", "stackoverflwo", "wikpiedia", "ycombniator", "yuotube",
-                                               "pyhton", "redidt", "mozlila", "nytiems", "amazno"};
+  static const std::vector<std::string> kTypos{
+      "githbu", "stackoverflwo", "wikpiedia", "ycombniator", "yuotube", "pyhton",   "redidt",
+      "mozlila", "nytiems",      "amazno",    "twitetr",     "gaurdian", "cartes",  "rsut-lang",
+      "arixv",  "calnedar",      "tarnslate", "bcb",         "dcos",     "nwes"};
   return kTypos;
 }
 

@@ -34,7 +34,7 @@ Result<storage::Database> open_generated_profile(const std::filesystem::path& di
 // generated profile.
 const std::vector<std::string>& typed_words();
 
-// Typed text that matches nothing in a generated profile.
+// A typo of each typed word; most match nothing in a generated profile.
 const std::vector<std::string>& typo_words();
 
 }  // namespace history::bench

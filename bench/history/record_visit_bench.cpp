@@ -1,11 +1,14 @@
 // record_visit on a 100,000-visit profile, next to its floor: the same
-// statements run through the sqlite3 C API on a second connection to the
-// same file, opened with the same settings.
+// statements run through the sqlite3 C API on a connection to a copy of the
+// profile without the suggestion indexes, opened with the same settings.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <vector>
 
 #include "base/uuid.h"
 #include "bench_profile.h"
@@ -18,34 +21,14 @@
 namespace history::bench {
 namespace {
 
-void BM_RecordVisitInsert(benchmark::State& state) {
-  BenchProfile profile(state);
-  if (!profile.ok()) return;
-  std::int64_t n = 0;
-  for (auto _ : state) {
-    const std::string url = fmt::format("https://bench.example/new/{}", n++);
-    auto ok = record_browsing_visit(profile.db(), url, "A page", std::nullopt, std::chrono::system_clock::now());
-    if (!ok) state.SkipWithError(ok.error().c_str());
-  }
-}
-
-void BM_RecordVisitMerge(benchmark::State& state) {
-  BenchProfile profile(state);
-  if (!profile.ok()) return;
-  for (auto _ : state) {
-    auto ok = record_browsing_visit(profile.db(), "https://github.com/orvanta/issues", "Issues", std::nullopt,
-                                    std::chrono::system_clock::now());
-    if (!ok) state.SkipWithError(ok.error().c_str());
-  }
-}
-
 // The floor's connection: plain sqlite3 handles, statements prepared once.
 class RawStatements {
  public:
   explicit RawStatements(const std::filesystem::path& file) {
     sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db_, 5000);
-    sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr,
+    sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "PRAGMA cache_size = -32768;", nullptr,
                  nullptr, nullptr);
     lookup_ = prepare(statements::merge_lookup());
     update_ = prepare(statements::kUpdateVisit);
@@ -63,7 +46,7 @@ class RawStatements {
 
   // One visit: look-up, update or insert, the two settings reads and the
   // retention delete, with the same values the service binds.
-  bool record(const std::string& url, base::SystemTime now) {
+  bool record(const std::string& url, base::SystemTime now, std::string_view title) {
     const auto window = cut_off_bounds(merge_window_start(now));
     const std::string visited_at = base::format_rfc3339(now);
     bind(lookup_, 1, url);
@@ -78,11 +61,11 @@ class RawStatements {
     if (id.empty()) {
       bind(insert_, 1, base::new_uuid_v4());
       bind(insert_, 2, url);
-      bind(insert_, 3, "A page");
+      bind(insert_, 3, title);
       bind(insert_, 4, visited_at);
       sqlite3_bind_null(insert_, 5);
     } else {
-      bind(update_, 1, "Issues");
+      bind(update_, 1, title);
       bind(update_, 2, visited_at);
       bind(update_, 3, id);
     }
@@ -125,33 +108,61 @@ class RawStatements {
   sqlite3_stmt* retention_ = nullptr;
 };
 
-void BM_RecordVisitInsertFloor(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+// The service's record_browsing_visit on the profile and the floor's plain
+// statements on the same profile without the suggestion indexes (both files
+// on the same disk, full syncs), taking turns visit by visit so that the
+// machine's load falls on both alike. Wall time, syncs included.
+void record_alternating(benchmark::State& state, bool merge) {
   BenchProfile profile(state);
   if (!profile.ok()) return;
-  RawStatements raw(profile.file());
+  auto floor_file = profile.floor_copy();
+  if (!floor_file) {
+    state.SkipWithError(floor_file.error().c_str());
+    return;
+  }
+  RawStatements raw(*floor_file);
+  std::vector<double> service_us;
+  std::vector<double> floor_us;
   std::int64_t n = 0;
   for (auto _ : state) {
-    if (!raw.record(fmt::format("https://bench.example/new/{}", n++), std::chrono::system_clock::now())) {
-      state.SkipWithError("floor statement failed");
+    const std::string url =
+        merge ? std::string("https://github.com/orvanta/issues") : fmt::format("https://bench.example/new/{}", n);
+    const bool service_first = n++ % 2 == 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool service = (turn == 0) == service_first;
+      const auto start = Clock::now();
+      bool ok = true;
+      if (service) {
+        ok = static_cast<bool>(record_browsing_visit(profile.db(), url, merge ? "Issues" : "A page", std::nullopt,
+                                                     std::chrono::system_clock::now()));
+      } else {
+        ok = raw.record(url, std::chrono::system_clock::now(), merge ? "Issues" : "A page");
+      }
+      const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+      (service ? service_us : floor_us).push_back(took.count());
+      if (!ok) state.SkipWithError(service ? "record_browsing_visit failed" : "floor statement failed");
     }
   }
+  auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
+  auto median = [](std::vector<double> v) {
+    std::ranges::sort(v);
+    return v[v.size() / 2];
+  };
+  state.counters["service_mean_us"] = mean(service_us);
+  state.counters["floor_mean_us"] = mean(floor_us);
+  state.counters["service_median_us"] = median(service_us);
+  state.counters["floor_median_us"] = median(floor_us);
+  state.counters["ratio_mean"] = mean(service_us) / mean(floor_us);
+  state.counters["ratio_median"] = median(service_us) / median(floor_us);
 }
 
-void BM_RecordVisitMergeFloor(benchmark::State& state) {
-  BenchProfile profile(state);
-  if (!profile.ok()) return;
-  RawStatements raw(profile.file());
-  for (auto _ : state) {
-    if (!raw.record("https://github.com/orvanta/issues", std::chrono::system_clock::now())) {
-      state.SkipWithError("floor statement failed");
-    }
-  }
-}
+void BM_RecordVisitInsertVsFloor(benchmark::State& state) { record_alternating(state, false); }
+void BM_RecordVisitMergeVsFloor(benchmark::State& state) { record_alternating(state, true); }
 
-BENCHMARK(BM_RecordVisitInsert)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecordVisitInsertFloor)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecordVisitMerge)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecordVisitMergeFloor)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordVisitInsertVsFloor)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordVisitMergeVsFloor)->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace history::bench

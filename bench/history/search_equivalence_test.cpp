@@ -1,6 +1,9 @@
-// The trigram index must never change an answer: over a generated profile,
-// thousands of queries give the same rows through the index as by the plain
-// scan, for both sources, including rows written after the index was built.
+// The indexes must never change an answer: over a generated profile,
+// thousands of queries give the same rows through the indexes as by the plain
+// statements, for both sources, including rows written after the profile was
+// filled, for every query length: one and two characters (every printable
+// ASCII character, LIKE's wildcards and escape, upper case, non-ASCII
+// letters), trigram texts and texts too long for the plain statement's cost.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -26,8 +29,7 @@ class SearchEquivalenceTest : public ::testing::Test {
     db_ = std::make_unique<storage::Database>(std::move(*db));
     const ProfileShape shape{.visits = 20'000, .hosts = 600, .bookmarks = 2'000, .days = 365, .seed = 7};
     ASSERT_TRUE(generate_profile(*db_, shape, now_));
-    ASSERT_TRUE(ensure_search_index(*db_));  // built from existing rows
-    exec(kRowsAfterIndex);                   // kept in step by the triggers
+    exec(kRowsAfterIndex);
   }
 
   void exec(std::string_view sql) {
@@ -43,7 +45,10 @@ class SearchEquivalenceTest : public ::testing::Test {
       ('x3', 'https://café.example/crème', 'CAFÉ Crème Brûlée', '2026-03-01T10:00:00+00:00'),
       ('x4', 'https://xn--caf-dma.example/', 'Ünïcödé Τίτλος 日本語のページ', '2026-03-01T10:00:00+00:00'),
       ('x5', 'https://github.com/tie', 'Tie A', '2026-03-01T10:00:00+00:00'),
-      ('x6', 'https://github.com/tie', 'Tie B', '2026-03-01T10:00:00+00:00');
+      ('x6', 'https://github.com/tie', 'Tie B', '2026-03-01T10:00:00+00:00'),
+      ('x7', 'https://straße.example/ſ', 'Σίσυφος ς ЖУК жук Ǆ ǅ ǆ ß ẞ', '2026-03-01T10:00:00+00:00'),
+      ('x8', 'https://q.example/Q', 'QZ qz Qz', '2026-02-01T10:00:00+00:00'),
+      ('x9', 'https://pct.example/5%', '5% _x \y', '2025-06-01T10:00:00+00:00');
     INSERT INTO bookmarks (id, url, title, created_at) VALUES
       ('y1', 'https://odd.example/100%_off', 'Sale', '2026-03-01T10:00:00+00:00'),
       ('y2', 'https://github.com/tie', 'tie', '2026-03-01T10:00:00+00:00'),
@@ -60,6 +65,15 @@ class SearchEquivalenceTest : public ::testing::Test {
       for (std::size_t n = 1; n <= w.size(); ++n) queries.push_back(w.substr(0, n));
     }
     for (const auto& w : typo_words()) queries.push_back(w);
+    // Every printable ASCII character, and short texts of other letters.
+    for (char c = ' ' + 1; c < 0x7F; ++c) queries.emplace_back(1, c);
+    const char* kShort[] = {"é", "É", "ü", "Ü", "ß", "ẞ", "ſ", "S", "σ", "Σ", "ς", "ж", "Ж", "жу", "ЖУ",
+                            "Ǆ", "ǅ", "ǆ", "日", "本語", "Qz", "QZ", "qZ", "5%", "%_", "_x", "\\y", "\\\\",
+                            "%%", "__", "a_", "_a", "A%", "%A", "\"", "\"\"", "'", "''", "ab", "AB", "Ab"};
+    for (const char* s : kShort) queries.push_back(s);
+    // Texts past the length from which the plain statement is never used.
+    queries.push_back("https://" + std::string(300, 'w'));
+    queries.push_back(std::string(300, 'a') + "github");
     const char* kSpecial[] = {"100%",  "%_o",   "0%_",    "\\s",   "k\\S",     "\"quoted\"", "\"", "café",
                               "CAFÉ",  "crème", "Ünï",    "τίτλ",  "日本語",   "%",          "_",  "\\",
                               "tie",   "TIE",   "git hub", "a b",  "https://", "://www.",    "?id=", "#sec"};
@@ -72,7 +86,9 @@ class SearchEquivalenceTest : public ::testing::Test {
       const std::string text = rng() % 2 ? sample->text(0) : sample->text(1);
       if (text.empty()) continue;
       const std::size_t start = rng() % text.size();
-      std::string piece = text.substr(start, 1 + rng() % 12);
+      // Mostly short pieces: one and two characters are the hardest to serve.
+      const std::size_t length = rng() % 2 ? 1 + rng() % 2 : 1 + rng() % 12;
+      std::string piece = text.substr(start, length);
       if (rng() % 3 == 0) {
         for (char& c : piece) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       }

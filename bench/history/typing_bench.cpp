@@ -1,16 +1,16 @@
-// omnibox_suggestions while typing on a 100,000-visit, 5,000-bookmark
-// profile: for 20 realistic hosts and words every prefix from one character
-// to the whole word, one request per keystroke, plus typos that match
-// nothing. Reports the median and 99th percentile per keystroke (wall clock
-// and thread CPU time), through the trigram index and by the plain scan.
+// omnibox_suggestions while typing, one request per keystroke, on generated
+// profiles of 100,000 and 1,000,000 visits (5,000 bookmarks each): twenty
+// realistic words letter by letter, a typo of each letter by letter, and
+// rare one- and two-character texts (the start of a typo, a rare letter,
+// LIKE's wildcards). Reports the median, 99th percentile and largest time
+// per keystroke (wall clock and thread CPU time) and prints the slowest ten,
+// through the indexes and by the plain statements.
 #include <benchmark/benchmark.h>
-
+#include <fmt/format.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
-
-#include <fmt/format.h>
 
 #include "bench_profile.h"
 #include "history/suggestions.h"
@@ -18,12 +18,25 @@
 namespace history::bench {
 namespace {
 
+// One- and two-character texts that occur in few or no rows of a generated
+// profile, and a few that occur in many.
+const std::vector<std::string>& short_texts() {
+  static const std::vector<std::string> kShort{
+      "gt", "cf", "dt", "yu", "gr", "qz", "xj", "zq", "kx", "vq", "jj", "wq", "fz", "pq", "hx", "zx",
+      "bk", "dk", "tg", "mf", "ql", "qw", "vb", "yy", "q",  "j",  "z",  "x",  "Q",  "Z",  "GT", "Yu",
+      "%",  "_",  "\\", "%_", "1%", "\u00fc", "\u00e9", "\u65e5", "\u00df", "\u00c9t", "\u0436", "k\u00fc"};
+  return kShort;
+}
+
 std::vector<std::string> keystrokes() {
   std::vector<std::string> typed;
   for (const auto& w : typed_words()) {
     for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
   }
-  for (const auto& w : typo_words()) typed.push_back(w);
+  for (const auto& w : typo_words()) {
+    for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
+  }
+  for (const auto& s : short_texts()) typed.push_back(s);
   return typed;
 }
 
@@ -40,16 +53,11 @@ double percentile(std::vector<double> v, double p) {
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-void run_typing(benchmark::State& state, SearchPlan plan, bool large_cache = false) {
-  BenchProfile profile(state);
+void run_typing(benchmark::State& state, SearchPlan plan) {
+  BenchProfile profile(state, static_cast<int>(state.range(0)));
   if (!profile.ok()) return;
-  // SQLite's default page cache (2 MiB) holds little of a 60 MB profile, so
-  // each candidate row fetched costs a read from the OS cache; a larger
-  // cache is the connection setting proposed for the service.
-  if (large_cache && !profile.db().exec("PRAGMA cache_size = -65536")) state.SkipWithError("cache_size");
   const auto typed = keystrokes();
-  std::vector<double> typo_ms;
-  std::vector<double> all_ms;
+  std::vector<double> wall_ms;
   std::vector<double> cpu_ms;
   std::vector<std::pair<double, std::string>> slowest;
   for (auto _ : state) {
@@ -61,48 +69,68 @@ void run_typing(benchmark::State& state, SearchPlan plan, bool large_cache = fal
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       if (!got) state.SkipWithError(got.error().c_str());
       benchmark::DoNotOptimize(got);
-      all_ms.push_back(took.count());
+      wall_ms.push_back(took.count());
       slowest.emplace_back(took.count(), text);
-      if (std::ranges::find(typo_words(), text) != typo_words().end()) typo_ms.push_back(took.count());
     }
   }
-  state.counters["keystrokes"] = static_cast<double>(all_ms.size());
-  state.counters["median_ms"] = percentile(all_ms, 0.5);
-  state.counters["p99_ms"] = percentile(all_ms, 0.99);
-  state.counters["max_ms"] = percentile(all_ms, 1.0);
+  state.counters["keystrokes"] = static_cast<double>(typed.size());
+  state.counters["median_ms"] = percentile(wall_ms, 0.5);
+  state.counters["p99_ms"] = percentile(wall_ms, 0.99);
+  state.counters["max_ms"] = percentile(wall_ms, 1.0);
   state.counters["cpu_median_ms"] = percentile(cpu_ms, 0.5);
   state.counters["cpu_p99_ms"] = percentile(cpu_ms, 0.99);
-  state.counters["typo_median_ms"] = percentile(typo_ms, 0.5);
-  // The slowest keystrokes, to see what the tail is made of.
+  state.counters["cpu_max_ms"] = percentile(cpu_ms, 1.0);
   std::ranges::sort(slowest, std::greater<>());
-  std::string label;
-  for (std::size_t i = 0; i < std::min<std::size_t>(5, slowest.size()); ++i) {
-    label += fmt::format("{}={:.1f}ms ", slowest[i].second, slowest[i].first);
+  std::string label = "slowest:";
+  for (std::size_t i = 0; i < std::min<std::size_t>(10, slowest.size()); ++i) {
+    label += fmt::format(" \"{}\"={:.2f}ms", slowest[i].second, slowest[i].first);
   }
   state.SetLabel(label);
 }
 
-void BM_TypingIndexed(benchmark::State& state) { run_typing(state, SearchPlan::kFastest); }
-void BM_TypingPlainScan(benchmark::State& state) { run_typing(state, SearchPlan::kPlainScan); }
-void BM_TypingIndexedLargeCache(benchmark::State& state) { run_typing(state, SearchPlan::kFastest, true); }
+void BM_Typing(benchmark::State& state) { run_typing(state, SearchPlan::kFastest); }
+void BM_TypingPlainStatements(benchmark::State& state) { run_typing(state, SearchPlan::kPlainScan); }
 
-BENCHMARK(BM_TypingIndexed)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypingIndexedLargeCache)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypingPlainScan)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Typing)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingPlainStatements)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace history::bench
-
-namespace history::bench {
-namespace {
-
-// One typo that matches nothing, repeated: the fixed cost of a request.
-void BM_TypoRequest(benchmark::State& state) {
+// A pasted text of 1 MiB: the cost of reading it once, not of comparing it
+// with every row.
+void BM_MebibyteQuery(benchmark::State& state) {
   BenchProfile profile(state);
   if (!profile.ok()) return;
-  for (auto _ : state) benchmark::DoNotOptimize(query_omnibox_suggestions(profile.db(), "githbu"));
+  const std::string query(1 << 20, 'x');
+  for (auto _ : state) benchmark::DoNotOptimize(query_omnibox_suggestions(profile.db(), query));
 }
-BENCHMARK(BM_TypoRequest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MebibyteQuery)->Unit(benchmark::kMillisecond);
+
+// The file sizes of a profile, with its suggestion indexes and (the floor)
+// the same profile without them, both compacted.
+void BM_ProfileSize(benchmark::State& state) {
+  BenchProfile profile(state, static_cast<int>(state.range(0)));
+  if (!profile.ok()) return;
+  auto floor = profile.floor_copy();
+  if (!floor) {
+    state.SkipWithError(floor.error().c_str());
+    return;
+  }
+  const auto compacted = profile.dir() / "no-index" / "with-index.db";
+  std::filesystem::remove(compacted);
+  if (auto ok = profile.db().exec("VACUUM INTO '" + compacted.string() + "'"); !ok) {
+    state.SkipWithError(ok.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+  }
+  const double mib = 1024.0 * 1024.0;
+  const double with_index = static_cast<double>(std::filesystem::file_size(compacted)) / mib;
+  const double without = static_cast<double>(std::filesystem::file_size(*floor)) / mib;
+  std::filesystem::remove(compacted);
+  state.counters["file_MiB"] = with_index;
+  state.counters["no_index_MiB"] = without;
+  state.counters["ratio"] = with_index / without;
+}
+BENCHMARK(BM_ProfileSize)->Arg(100'000)->Arg(1'000'000)->Iterations(1);
 
 }  // namespace
 }  // namespace history::bench

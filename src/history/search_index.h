@@ -1,14 +1,12 @@
-// Trigram full-text indexes over the `url` and `title` of browsing_history
-// and bookmarks, used to narrow the rows an address-bar query reads when its
-// text matches few of them.
+// Finding the history and bookmark rows that match an address-bar query,
+// narrowed by the trigram indexes `history_text` and `bookmark_text`.
 //
-// Each index is an FTS5 table with external content (it stores only the
-// index, reading the text from the source table) kept in step by three
-// triggers on the source table; bookmarks also get an index on their
-// creation time, which the newest-first scan walks. All of it is an
-// accelerator only: every answer is still filtered by the exact LIKE
-// condition, and dropping it loses nothing (ensure_search_index builds it
-// again from the tables).
+// The indexes (created by the schema migration) hold, for every trigram of a
+// row's url and title with two U+0001 characters appended, which rows contain
+// it, with the letter case folded as FTS5's trigram tokenizer folds it. They
+// are an accelerator only: every answer is still decided by the exact LIKE
+// condition of the plain statement, and a profile without them (or a query
+// the index cannot serve) is answered by the plain statement.
 #pragma once
 
 #include <string>
@@ -20,11 +18,6 @@
 
 namespace history {
 
-// Creates the indexes and their triggers and fills them from the tables,
-// unless all of them already exist; a partial set is dropped and rebuilt.
-// Runs in one transaction. Errors are SQLite's message.
-Result<void> ensure_search_index(storage::Database& db);
-
 // A row of the history or bookmarks table that matches a query.
 struct SourceRow {
   std::string url;
@@ -34,23 +27,39 @@ struct SourceRow {
 
 enum class Source { kHistory, kBookmarks };
 
-// How to find the rows: through the trigram index when the query allows it,
-// or always by the plain scan (the reference the index must agree with).
+// How to find the rows: through the index when it helps, or always by the
+// plain statement (the reference the index must agree with).
 enum class SearchPlan { kFastest, kPlainScan };
 
 // The rows of `source` whose url or title contains `query` (ASCII letters
 // compared without case), newest first (`visited_at` resp. `created_at`,
 // equal times in insertion order), at most 40 history resp. 20 bookmark
-// rows. `query` is the trimmed, non-empty typed text. With kFastest the
-// trigram index narrows the candidates for queries of three or more
-// characters while they match few rows (more matches are found sooner by
-// walking the time index), creating the indexes first if needed; the answer
-// is the same as with kPlainScan.
+// rows. `query` is the trimmed, non-empty, valid UTF-8 typed text.
+//
+// With kFastest the work is bounded whatever the query:
+// - three or more characters: the rows holding up to 16 of the query's
+//   trigrams are the candidates, unless there are so many that walking the
+//   rows newest first reaches the matches sooner;
+// - one or two characters: the candidates are the rows holding a trigram
+//   that begins with the text, read from the index's term list while there
+//   are few of them; with many, the newest-first walk meets the matches soon;
+// - a text longer than any candidate's url and title matches nothing, which
+//   is known without comparing it (SQLite's LIKE would refuse a pattern over
+//   50,000 bytes).
+// The answer is the plain statement's, except that a query too long for
+// LIKE gives no rows instead of "LIKE or GLOB pattern too complex" when no
+// candidate is long enough to hold it.
 Result<std::vector<SourceRow>> find_matching_rows(storage::Database& db, Source source, std::string_view query,
                                                   SearchPlan plan);
 
 // `query` as a LIKE pattern with "\" as escape: "\", "%" and "_" escaped,
 // "%" added before and after.
 std::string like_pattern(std::string_view query);
+
+// The index terms a text beginning with `c` can begin with: the trigram
+// tokenizer folds letter case (ASCII as tolower, other letters by its own
+// Unicode 6.1 table; U+FFFE and U+FFFF are read as U+FFFD), so every form
+// that table may give.
+std::vector<char32_t> folded_forms(char32_t c);
 
 }  // namespace history

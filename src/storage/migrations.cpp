@@ -165,6 +165,80 @@ constexpr std::string_view kStep10 =
     "AND (key = 'ai_model_groq' OR (key = 'ai_model' AND EXISTS "
     "(SELECT 1 FROM settings WHERE key = 'ai_provider' AND value = 'groq')))";
 
+// Address-bar search index. Each of history and bookmarks gets a trigram
+// full-text index of its url and title that stores only which rows hold each
+// trigram (no positions, no text, no sizes), kept in step by triggers written
+// in plain SQL, so that any SQLite with FTS5 can write the tables. Each value
+// is indexed with two U+0001 characters appended, so that every character of
+// the text begins a trigram and one- and two-character texts can be looked up
+// by the trigrams they begin. The update triggers fire only when url or title
+// change. Earlier builds kept a larger index under other names; it is dropped.
+// The step rebuilds everything from the tables in one transaction, so it can
+// run again from its start.
+constexpr std::string_view kStep11 = R"sql(
+BEGIN IMMEDIATE;
+DROP TRIGGER IF EXISTS history_search_insert;
+DROP TRIGGER IF EXISTS history_search_delete;
+DROP TRIGGER IF EXISTS history_search_update;
+DROP TABLE IF EXISTS history_search;
+DROP TRIGGER IF EXISTS bookmark_search_insert;
+DROP TRIGGER IF EXISTS bookmark_search_delete;
+DROP TRIGGER IF EXISTS bookmark_search_update;
+DROP TABLE IF EXISTS bookmark_search;
+DROP INDEX IF EXISTS bookmark_search_created_at;
+DROP TABLE IF EXISTS history_text;
+DROP TABLE IF EXISTS bookmark_text;
+CREATE VIRTUAL TABLE history_text USING fts5(
+  url, title, content='', detail=none, columnsize=0, tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS history_text_insert AFTER INSERT ON browsing_history BEGIN
+  INSERT INTO history_text(rowid, url, title)
+    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
+END;
+CREATE TRIGGER IF NOT EXISTS history_text_delete AFTER DELETE ON browsing_history BEGIN
+  INSERT INTO history_text(history_text, rowid, url, title)
+    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
+END;
+CREATE TRIGGER IF NOT EXISTS history_text_update AFTER UPDATE OF url, title ON browsing_history
+WHEN old.url IS NOT new.url OR old.title IS NOT new.title BEGIN
+  INSERT INTO history_text(history_text, rowid, url, title)
+    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
+  INSERT INTO history_text(rowid, url, title)
+    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
+END;
+INSERT INTO history_text(rowid, url, title)
+  SELECT rowid, url || char(1, 1), title || char(1, 1) FROM browsing_history;
+CREATE VIRTUAL TABLE bookmark_text USING fts5(
+  url, title, content='', detail=none, columnsize=0, tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS bookmark_text_insert AFTER INSERT ON bookmarks BEGIN
+  INSERT INTO bookmark_text(rowid, url, title)
+    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
+END;
+CREATE TRIGGER IF NOT EXISTS bookmark_text_delete AFTER DELETE ON bookmarks BEGIN
+  INSERT INTO bookmark_text(bookmark_text, rowid, url, title)
+    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
+END;
+CREATE TRIGGER IF NOT EXISTS bookmark_text_update AFTER UPDATE OF url, title ON bookmarks
+WHEN old.url IS NOT new.url OR old.title IS NOT new.title BEGIN
+  INSERT INTO bookmark_text(bookmark_text, rowid, url, title)
+    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
+  INSERT INTO bookmark_text(rowid, url, title)
+    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
+END;
+INSERT INTO bookmark_text(rowid, url, title)
+  SELECT rowid, url || char(1, 1), title || char(1, 1) FROM bookmarks;
+CREATE INDEX IF NOT EXISTS idx_bookmarks_created_at ON bookmarks(created_at DESC);
+COMMIT;
+)sql";
+
+// A failed step 11 must not leave its transaction open.
+Result<void> step11(Database& db) {
+  if (auto ok = db.exec(kStep11); !ok) {
+    if (sqlite3_get_autocommit(db.handle()) == 0) (void)db.exec("ROLLBACK;");
+    return ok;
+  }
+  return {};
+}
+
 // Any failure, a missing row or a value that is not a 32-bit integer reads as
 // version 0.
 int stored_version(Database& db) {
@@ -242,6 +316,7 @@ Result<void> run_step(Database& db, int step) {
     case 8: return db.exec(kStep8);
     case 9: return db.exec(kStep9);
     case 10: return db.exec(kStep10);
+    case 11: return step11(db);
     default: return {};
   }
 }

@@ -8,7 +8,7 @@ namespace storage {
 
 class Database;
 
-inline constexpr int kSchemaVersion = 10;
+inline constexpr int kSchemaVersion = 11;
 
 // Creates the base tables, seeds a new profile (version row, the "Personal"
 // workspace, default settings) and runs every step above the stored version.

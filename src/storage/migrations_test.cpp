@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "storage/database.h"
 #include "storage/test_support.h"
 
@@ -11,6 +13,14 @@ namespace {
 using testing::query_text;
 using testing::raw_open;
 using testing::TempDir;
+
+// The tables besides the base ones that the ladder's later steps rely on.
+constexpr const char* kTablesOfStepTwo =
+    "CREATE TABLE tabs (id TEXT PRIMARY KEY NOT NULL, workspace_id TEXT NOT NULL);"
+    "CREATE TABLE bookmarks (id TEXT PRIMARY KEY NOT NULL, workspace_id TEXT, url TEXT NOT NULL, "
+    "title TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL);"
+    "CREATE TABLE browsing_history (id TEXT PRIMARY KEY NOT NULL, url TEXT NOT NULL, "
+    "title TEXT NOT NULL DEFAULT '', visited_at TEXT NOT NULL, workspace_id TEXT);";
 
 // The base tables as the earliest profiles had them, at `version`.
 void make_old_profile(const std::filesystem::path& path, int version, const std::string& extra_sql) {
@@ -32,7 +42,7 @@ TEST(MigrateTest, NewProfileIsSeeded) {
   TempDir dir;
   auto db = Database::open(dir.path() / "sub" / "orvanta.db");
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "10");
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
   EXPECT_EQ(query_text(*db, "SELECT name || '|' || sort_order || '|' || window_id || '|' || count(*) FROM workspaces"),
             "Personal|0|main|1");
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM settings"), "18");
@@ -98,25 +108,57 @@ TEST(MigrateTest, LadderStepsChangeOnlyWhatTheyOwn) {
        "('ai_model_groq', 'llama-3.3-70b-versatile'), ('ai_model_gemini', 'llama-3.1-8b-instant');",
        "SELECT group_concat(value, ',') FROM (SELECT value FROM settings WHERE key <> 'ai_provider' ORDER BY key)",
        "openai/gpt-oss-120b,llama-3.1-8b-instant,openai/gpt-oss-120b"},
+      {"v10 indexes existing rows for suggestions and drops the earlier index", 10,
+       "INSERT INTO browsing_history VALUES ('h1', 'https://a.example/', 'Alpha', 't', NULL);"
+       "INSERT INTO bookmarks VALUES ('b1', NULL, 'https://b.example/', 'Beta', 't');"
+       "CREATE VIRTUAL TABLE history_search USING fts5(url, title, tokenize='trigram');"
+       "CREATE TRIGGER history_search_insert AFTER INSERT ON browsing_history BEGIN SELECT 1; END;",
+       "SELECT (SELECT group_concat(rowid) FROM history_text WHERE history_text MATCH 'alp') || '|' || "
+       "(SELECT group_concat(rowid) FROM bookmark_text WHERE bookmark_text MATCH 'eta') || '|' || "
+       "(SELECT count(*) FROM sqlite_master WHERE name LIKE 'history_search%') || '|' || "
+       "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger')",
+       "1|1|0|6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const auto path = dir.path() / "orvanta.db";
-    std::string setup = c.setup;
-    if (c.version >= 2) {
-      // Tables that earlier steps would have made, so that later steps apply.
-      setup += "CREATE TABLE tabs (id TEXT PRIMARY KEY NOT NULL, workspace_id TEXT NOT NULL);"
-               "CREATE TABLE bookmarks (id TEXT PRIMARY KEY NOT NULL, workspace_id TEXT);";
-    }
+    std::string setup;
+    // Tables that earlier steps would have made, so that later steps apply.
+    if (c.version >= 2) setup += kTablesOfStepTwo;
     if (c.version >= 7) setup += "ALTER TABLE workspaces ADD COLUMN window_id TEXT NOT NULL DEFAULT 'main';";
+    setup += c.setup;
     make_old_profile(path, c.version, setup);
     auto db = Database::open(path);
     ASSERT_TRUE(db) << db.error();
-    EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "10");
+    EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
     EXPECT_EQ(query_text(*db, "SELECT count(*) FROM workspaces"), "1");
     EXPECT_EQ(query_text(*db, c.query), c.want);
   }
+}
+
+// Opening a current profile only reads: no frame reaches the write-ahead log
+// and the file stays byte for byte the same.
+TEST(MigrateTest, ReopeningWritesNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "orvanta.db";
+  {
+    auto db = Database::open(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("INSERT INTO browsing_history (id, url, title, visited_at) VALUES ('h', 'https://a/', 'A', 't');"
+                         "INSERT INTO bookmarks (id, url, title, created_at) VALUES ('b', 'https://b/', 'B', 't');"));
+  }
+  auto read_all = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read_all(path);
+  auto db = Database::open(path);
+  ASSERT_TRUE(db);
+  auto wal = path;
+  wal += "-wal";
+  EXPECT_EQ(std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0u, 0u);
+  EXPECT_EQ(read_all(path), before);
 }
 
 TEST(MigrateTest, VersionTableWithoutRowCountsAsNewProfile) {
@@ -125,7 +167,7 @@ TEST(MigrateTest, VersionTableWithoutRowCountsAsNewProfile) {
   make_old_profile(path, 0, "DELETE FROM schema_version; INSERT INTO settings VALUES ('theme', 'mine');");
   auto db = Database::open(path);
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "10");
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
   EXPECT_EQ(query_text(*db, "SELECT count(*) || ',' || sum(name = 'Personal') FROM workspaces"), "2,1");
   EXPECT_EQ(query_text(*db, "SELECT value FROM settings WHERE key = 'theme'"), "mine");
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM settings"), "18");
@@ -135,12 +177,13 @@ TEST(MigrateTest, RecoversFromStepSevenStoppedAfterItsAlter) {
   TempDir dir;
   const auto path = dir.path() / "orvanta.db";
   make_old_profile(path, 6,
+                   std::string(kTablesOfStepTwo) +
                    "ALTER TABLE workspaces ADD COLUMN window_id TEXT NOT NULL DEFAULT 'main';"
                    "UPDATE workspaces SET window_id = '';");
   auto db = Database::open(path);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT window_id FROM workspaces"), "main");
-  EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), "10");
+  EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), "11");
 }
 
 TEST(MigrateTest, ForeignKeysCascadeAndNullify) {
