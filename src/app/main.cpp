@@ -5,9 +5,11 @@
 #endif
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "app/core.h"
@@ -39,7 +41,16 @@ void emit(std::string_view name, rpc::Json payload) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--mcp-bridge") == 0) return mcp_bridge::run();
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (first == "--mcp-bridge") return mcp_bridge::run();
+  if (first == "--help" || first == "--version") {
+    const std::string about =
+        first == "--help" ? std::string(app::kUsage)
+                          : std::string(app::kProgramName) + " " +
+                                std::string(app::kServiceVersion) + "\n";
+    std::fputs(about.c_str(), stdout);
+    return 0;
+  }
   // A closed standard output must surface as a write error, not kill us.
   std::signal(SIGPIPE, SIG_IGN);
 #ifdef M_TRIM_THRESHOLD

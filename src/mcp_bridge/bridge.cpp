@@ -13,6 +13,7 @@
 #include "mcp_bridge/messages.h"
 #include "mcp_bridge/output_channel.h"
 #include "mcp_bridge/relay.h"
+#include "mcp_bridge/session_state.h"
 #include "mcp_bridge/target.h"
 #include "mcp_bridge/worker_set.h"
 
@@ -46,9 +47,10 @@ int run() {
   // of the default fatal signal once the client closes its end.
   std::signal(SIGPIPE, SIG_IGN);
   {
+    SessionState session;
     OutputChannel output(stdout);
     WorkerSet workers;
-    relay_lines(std::cin, *target, token, output, workers);
+    relay_lines(std::cin, *target, token, session, output, workers);
   }
   OPENSSL_cleanse(token.data(), token.size());
   return 0;

@@ -9,7 +9,8 @@ namespace mcp_bridge {
 // bearer token from ORVANTA_MCP_TOKEN (default empty); a variable that is
 // not valid UTF-8 counts as unset. An unusable URL writes a one-line message
 // to standard error and returns 2 without reading input. Otherwise every
-// input line is relayed on its own thread, and 0 is returned once the input
+// input line is relayed on its own thread, with the session and protocol
+// version the endpoint's earlier answers set, and 0 is returned once the input
 // has ended and every reply has been written. Ignores SIGPIPE for the rest
 // of the process, so a client that goes away cannot kill it mid-write.
 int run();

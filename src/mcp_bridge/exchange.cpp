@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <array>
 #include <string>
 
 #include "mcp_bridge/http_request.h"
@@ -24,19 +25,30 @@ class WipedOnExit {
 }  // namespace
 
 Result<HttpResponse> exchange_message(const BridgeTarget& target, std::string_view token,
-                                      std::string_view body, Timeouts timeouts) {
+                                      const SessionHeaders& session, std::string_view body,
+                                      AnswerObserver& observer, Timeouts timeouts) {
   auto connection = TcpConnection::open(target.host, target.port, timeouts);
   if (!connection) return fail(std::move(connection.error()));
 
-  // Head and body in one write: two small writes can sit out a delayed ACK.
-  std::string request = format_request_head(target, token, body.size());
-  const WipedOnExit wipe(request);
-  request.append(body);
-  if (auto sent = connection->write_all(request); !sent) return fail(std::move(sent.error()));
+  {
+    // Head and body in one write: two small writes can sit out a delayed ACK.
+    std::string request = format_request_head(target, token, body.size(), session);
+    const WipedOnExit wipe(request);
+    request.append(body);
+    if (auto sent = connection->write_all(request); !sent) return fail(std::move(sent.error()));
+  }
 
-  auto raw = connection->read_to_end();
-  if (!raw) return fail(std::move(raw.error()));
-  return parse_http_response(*raw);
+  ResponseReader reader(observer);
+  std::array<char, kInputBufferSize> buffer;
+  while (!reader.body_ended()) {
+    auto got = connection->read_some(buffer);
+    if (!got) return reader.finish(std::move(got.error()));
+    if (*got == 0) break;
+    if (auto fed = reader.feed(std::string_view(buffer.data(), *got)); !fed) {
+      return fail(std::move(fed.error()));
+    }
+  }
+  return reader.finish();
 }
 
 }  // namespace mcp_bridge

@@ -1,5 +1,6 @@
 #include "mcp_bridge/forward.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "mcp_bridge/jsonrpc.h"
@@ -12,52 +13,107 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<json> kTwoIds = {7, "b"};
+constexpr std::string_view kRequest = R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})";
+constexpr std::string_view kNotification = R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
 
-std::vector<std::string> errors_for_two_ids(std::string_view message) {
-  return {error_reply_line(7, message), error_reply_line("b", message)};
+// What a ReplyWriter writes for `message` when the answer has `head` and
+// then, for an event stream, `events`, otherwise `body`; `failure` is how the
+// reading ended.
+std::vector<std::string> replies_for(std::string_view message, const ResponseHead& head,
+                                     const std::string& body,
+                                     const std::vector<std::string>& events = {},
+                                     const std::string& failure = "") {
+  test_support::CapturedOutput output;
+  SessionState session;
+  ReplyWriter writer(json::parse(message), session, output.channel());
+  writer.on_head(head);
+  for (const std::string& event : events) writer.on_event(event);
+  writer.finish(HttpResponse{head, head.event_stream ? "" : body, failure});
+  return output.lines();
 }
 
-TEST(ReplyLinesTest, PassesAnswersThroughAsOneLine) {
+ResponseHead json_head(uint16_t status) {
+  return ResponseHead{status, false, false, std::nullopt, std::nullopt};
+}
+const ResponseHead kStreamHead{200, true, true, std::nullopt, std::nullopt};
+
+std::string no_reply(uint16_t status) {
+  return fmt::format("Orvanta answered HTTP {} without a reply to this request.", status);
+}
+
+TEST(ReplyWriterTest, PassesRepliesAndAnswersEveryOtherIdOnce) {
   struct Case {
-    uint16_t status;
+    std::string name;
+    std::string_view message;
+    ResponseHead head;
     std::string body;
+    std::vector<std::string> events;
     std::vector<std::string> want;
   };
+  const std::string kReply = R"({"jsonrpc":"2.0","id":7,"result":{}})";
+  const std::string kBatch = R"([{"id":7,"method":"a"},{"method":"n"},{"id":"b","method":"c"}])";
   const Case kCases[] = {
-      {200, R"({"id":7,"result":{}})", {R"({"id":7,"result":{}})"}},
-      {200, "{\r\n  \"id\": 7,\n  \"result\": {}\n}\n", {R"({  "id": 7,  "result": {}})"}},
-      {200, "  {\"id\":7} ", {"  {\"id\":7} "}},  // written untrimmed
-      {202, "", {}},
-      {202, "\r\n \t\r\n", {}},  // blank once line breaks are gone
-      {200, "", {}},
-      {500, "Internal error", {"Internal error"}},  // any other status passes through too
-      {400, "\xef\xbf\xbd", {"\xef\xbf\xbd"}},
+      {"reply", kRequest, json_head(200), kReply, {}, {kReply}},
+      {"reply over several lines", kRequest, json_head(200),
+       "{\r\n  \"id\": 7,\n  \"result\": {}\n}\n", {}, {R"({  "id": 7,  "result": {}})"}},
+      {"reply with an error status", kRequest, json_head(400),
+       R"({"id":7,"error":{"code":-1,"message":"m"}})", {},
+       {R"({"id":7,"error":{"code":-1,"message":"m"}})"}},
+      {"406 with an id-null error", kRequest, json_head(406),
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32000,"message":"Not Acceptable: x"}})", {},
+       {error_reply_line(7, "Orvanta answered HTTP 406 without a reply to this request: "
+                            "Not Acceptable: x")}},
+      {"500 plain text", kRequest, json_head(500), "Internal Server Error", {},
+       {error_reply_line(7, no_reply(500))}},
+      {"200 empty", kRequest, json_head(200), "", {}, {error_reply_line(7, no_reply(200))}},
+      {"202 empty", kRequest, json_head(202), "\r\n", {}, {error_reply_line(7, no_reply(202))}},
+      {"reply to another id", kRequest, json_head(200), R"({"id":8,"result":{}})", {},
+       {error_reply_line(7, no_reply(200))}},
+      {"not a reply", kRequest, json_head(200), R"({"id":7})", {},
+       {error_reply_line(7, no_reply(200))}},
+      {"batch partly answered", kBatch, json_head(200), R"([{"id":"b","result":1}])", {},
+       {R"([{"id":"b","result":1}])", error_reply_line(7, no_reply(200))}},
+      {"event stream", kRequest, kStreamHead, "",
+       {R"({"method":"notifications/progress"})", ": junk", R"({"id":null,"error":{}})",
+        "{\"id\":7,\n\"result\":{}}"},
+       {R"({"method":"notifications/progress"})", R"({"id":7,"result":{}})"}},
+      {"event stream without the reply", kBatch, kStreamHead, "",
+       {R"({"id":"b","result":2})"},
+       {R"({"id":"b","result":2})", error_reply_line(7, no_reply(200))}},
+      {"token rejected", kBatch, json_head(403), kReply, {},
+       {error_reply_line(7, kTokenRejectedMessage), error_reply_line("b", kTokenRejectedMessage)}},
+      {"token rejected in a stream", kRequest, ResponseHead{401, false, true, std::nullopt, std::nullopt}, "",
+       {kReply}, {error_reply_line(7, kTokenRejectedMessage)}},
+      {"notification", kNotification, json_head(400), R"({"id":null,"error":{}})", {}, {}},
+      {"notification accepted", kNotification, json_head(202), "", {}, {}},
+      {"the client's own reply", R"({"jsonrpc":"2.0","id":3,"result":{}})", json_head(500), "",
+       {}, {}},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << c.status << " " << c.body);
-    EXPECT_EQ(reply_lines(HttpResponse{c.status, c.body}, kTwoIds), c.want);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(replies_for(c.message, c.head, c.body, c.events), c.want);
   }
 }
 
-TEST(ReplyLinesTest, EmptyErrorAnswerStillAnswersEveryId) {
-  for (const uint16_t status : {404, 500, 503}) {
-    SCOPED_TRACE(status);
-    EXPECT_EQ(reply_lines(HttpResponse{status, "\r\n"}, kTwoIds), errors_for_two_ids(kUnreachableMessage));
-    EXPECT_EQ(reply_lines(HttpResponse{status, ""}, {}), std::vector<std::string>{});
+TEST(ReplyWriterTest, AnswersIdsLeftOpenByAFailure) {
+  struct Case {
+    std::string failure;
+    std::string_view message;
+  };
+  const Case kCases[] = {
+      {"stream ended early", kUnreachableMessage},
+      {"read: Connection reset by peer", kUnreachableMessage},
+      {std::string(kTimedOutError) + ": read", kTimedOutMessage},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.failure);
+    const std::string batch = R"([{"id":1,"method":"a"},{"id":2,"method":"b"}])";
+    EXPECT_EQ(replies_for(batch, kStreamHead, "", {R"({"id":2,"result":{}})"}, c.failure),
+              (std::vector<std::string>{R"({"id":2,"result":{}})", error_reply_line(1, c.message)}));
   }
 }
 
-TEST(ReplyLinesTest, AnswersEveryIdWhenTokenIsRejected) {
-  for (const uint16_t status : {401, 403}) {
-    SCOPED_TRACE(status);
-    EXPECT_EQ(reply_lines(HttpResponse{status, R"({"error":"nope"})"}, kTwoIds),
-              errors_for_two_ids(kTokenRejectedMessage));
-    EXPECT_EQ(reply_lines(HttpResponse{status, ""}, {}), std::vector<std::string>{});
-  }
-}
-
-TEST(ReplyLinesTest, TellsTimeOutsFromOtherFailures) {
+TEST(ReplyWriterTest, AnswersEveryIdWhenNoAnswerCame) {
   struct Case {
     std::string error;
     std::string_view message;
@@ -71,8 +127,42 @@ TEST(ReplyLinesTest, TellsTimeOutsFromOtherFailures) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(reply_lines(fail(c.error), kTwoIds), errors_for_two_ids(c.message));
-    EXPECT_EQ(reply_lines(fail(c.error), {}), std::vector<std::string>{});
+    for (const std::string_view message : {kRequest, kNotification}) {
+      test_support::CapturedOutput output;
+      SessionState session;
+      ReplyWriter writer(json::parse(message), session, output.channel());
+      writer.finish(fail(c.error));
+      EXPECT_EQ(output.lines(), message == kRequest
+                                    ? std::vector<std::string>{error_reply_line(7, c.message)}
+                                    : std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
+  constexpr std::string_view kInitialize = R"({"jsonrpc":"2.0","id":0,"method":"initialize"})";
+  const std::string kInitialized = R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18"}})";
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream);
+    test_support::CapturedOutput output;
+    SessionState session;
+    session.remember_answer("old", true);
+    ReplyWriter writer(json::parse(kInitialize), session, output.channel());
+    EXPECT_EQ(writer.request_headers(), SessionHeaders{});
+    const ResponseHead head{200, false, stream, "new", std::nullopt};
+    writer.on_head(head);
+    if (stream) writer.on_event(kInitialized);
+    writer.finish(HttpResponse{head, stream ? "" : kInitialized, ""});
+    EXPECT_EQ(output.lines(), std::vector<std::string>{kInitialized});
+    EXPECT_EQ(session.headers_for(false), (SessionHeaders{"new", "2025-06-18"}));
+
+    // Later messages carry them; a protocol version in another reply is not
+    // taken for the agreed one.
+    ReplyWriter later(json::parse(kRequest), session, output.channel());
+    EXPECT_EQ(later.request_headers(), (SessionHeaders{"new", "2025-06-18"}));
+    later.on_head(json_head(200));
+    later.on_event(R"({"id":7,"result":{"protocolVersion":"1999"}})");
+    EXPECT_EQ(session.headers_for(false), (SessionHeaders{"new", "2025-06-18"}));
   }
 }
 
@@ -81,7 +171,9 @@ TEST(ForwardMessageTest, AnswersInvalidJsonWithoutConnecting) {
   // A target nobody listens on: any attempt to connect would add an
   // unreachable error for the id.
   const test_support::LoopbackPort closed(/*listening=*/false);
-  forward_message({"127.0.0.1", "/mcp", closed.port()}, "", "{\"id\":7", output.channel());
+  SessionState session;
+  forward_message({"127.0.0.1", "/mcp", closed.port()}, "", session, "{\"id\":7",
+                  output.channel());
   EXPECT_EQ(output.lines(), std::vector<std::string>{error_reply_line(nullptr, kInvalidJsonMessage)});
 }
 
@@ -101,7 +193,8 @@ TEST(ForwardMessageTest, AnswersIdsWhenNothingListens) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     test_support::CapturedOutput output;
-    forward_message(target, "", c.line, output.channel());
+    SessionState session;
+    forward_message(target, "", session, c.line, output.channel());
     EXPECT_EQ(output.lines(), c.want);
   }
 }
@@ -110,8 +203,9 @@ TEST(ForwardMessageTest, TimesOutOnEndpointThatNeverAnswers) {
   const test_support::LoopbackPort silent(/*listening=*/true);
   test_support::CapturedOutput output;
   const Timeouts kShort{std::chrono::milliseconds(200), std::chrono::seconds(5)};
-  forward_message({"127.0.0.1", "/mcp", silent.port()}, "", R"({"id":"slow","method":"x"})",
-                  output.channel(), kShort);
+  SessionState session;
+  forward_message({"127.0.0.1", "/mcp", silent.port()}, "", session,
+                  R"({"id":"slow","method":"x"})", output.channel(), kShort);
   EXPECT_EQ(output.lines(), std::vector<std::string>{error_reply_line("slow", kTimedOutMessage)});
 }
 

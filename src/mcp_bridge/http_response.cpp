@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "base/text.h"
 #include "mcp_bridge/decimal.h"
@@ -81,38 +82,192 @@ std::optional<size_t> parse_chunk_size(std::string_view line) {
   return size;
 }
 
-}  // namespace
 
-std::string decode_chunked_body(std::string_view body) {
-  std::string decoded;
-  while (body.size() >= 2) {
-    const size_t line_end = body.find(kLineEnd);
-    if (line_end == std::string_view::npos) break;
-    const std::optional<size_t> size = parse_chunk_size(body.substr(0, line_end));
-    if (!size || *size == 0) break;
-    body.remove_prefix(line_end + kLineEnd.size());
-    const size_t take = std::min(*size, body.size());
-    decoded.append(body.substr(0, take));
-    body.remove_prefix(std::min(take + kLineEnd.size(), body.size()));
+// ASCII lower case of `text`.
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return decoded;
+  return lower;
 }
 
-Result<HttpResponse> parse_http_response(std::string_view raw) {
-  const size_t head_end = raw.find(kHeadEnd);
-  if (head_end == std::string_view::npos) return fail("bad response");
-  const std::string head = base::to_utf8_lossy(raw.substr(0, head_end));
-  const std::string_view body = raw.substr(head_end + kHeadEnd.size());
+std::string_view trim_blanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
+// The value of the first header line called `name` (lower case), surrounding
+// blanks removed.
+std::optional<std::string_view> header_value(std::string_view head, std::string_view name) {
+  bool first_line = true;
+  while (!head.empty()) {
+    const size_t lf = head.find('\n');
+    std::string_view line = head.substr(0, lf);
+    head.remove_prefix(lf == std::string_view::npos ? head.size() : lf + 1);
+    if (std::exchange(first_line, false)) continue;  // the status line
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    if (ascii_lower(trim_blanks(line.substr(0, colon))) == name) {
+      return trim_blanks(line.substr(colon + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_event_stream(std::optional<std::string_view> content_type) {
+  if (!content_type) return false;
+  const std::string_view media_type = trim_blanks(content_type->substr(0, content_type->find(';')));
+  return ascii_lower(media_type) == "text/event-stream";
+}
+
+std::optional<size_t> parse_length(std::string_view text) {
+  size_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
+  if (text.empty() || ec != std::errc() || ptr != end || text.front() == '-') return std::nullopt;
+  return value;
+}
+
+// A bodiless observer for answers read in one piece.
+class DroppingObserver final : public AnswerObserver {
+ public:
+  void on_head(const ResponseHead&) override {}
+  void on_event(std::string) override {}
+};
+
+}  // namespace
+
+Result<ResponseHead> parse_response_head(std::string_view raw_head) {
+  const std::string head = base::to_utf8_lossy(raw_head);
   const std::optional<std::string_view> status_word = nth_word(head, 1);
   const std::optional<uint16_t> status =
       status_word ? parse_u16_decimal(*status_word) : std::nullopt;
   if (!status) return fail("bad status");
+  ResponseHead parsed;
+  parsed.status = *status;
+  parsed.chunked = head_says_chunked(head);
+  parsed.event_stream = is_event_stream(header_value(head, "content-type"));
+  if (auto session = header_value(head, "mcp-session-id")) parsed.session_id = std::string(*session);
+  if (auto length = header_value(head, "content-length")) parsed.content_length = parse_length(*length);
+  return parsed;
+}
 
-  if (head_says_chunked(head)) {
-    return HttpResponse{*status, base::to_utf8_lossy(decode_chunked_body(body))};
+void ChunkedDecoder::feed(std::string_view bytes, std::string& out) {
+  while (!bytes.empty() && state_ != State::kFinished) {
+    switch (state_) {
+      case State::kSizeLine: {
+        // The line ends at the first CR LF; a lone LF belongs to it.
+        const size_t lf = bytes.find('\n');
+        const size_t take = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        size_line_.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (!size_line_.ends_with(kLineEnd)) break;
+        size_line_.resize(size_line_.size() - kLineEnd.size());
+        const std::optional<size_t> size = parse_chunk_size(size_line_);
+        size_line_.clear();
+        if (!size || *size == 0) {
+          state_ = State::kFinished;
+        } else {
+          remaining_ = *size;
+          state_ = State::kData;
+        }
+        break;
+      }
+      case State::kData: {
+        const size_t take = std::min(remaining_, bytes.size());
+        out.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        remaining_ -= take;
+        if (remaining_ == 0) {
+          remaining_ = kLineEnd.size();
+          state_ = State::kDataEnd;
+        }
+        break;
+      }
+      case State::kDataEnd: {
+        const size_t skip = std::min(remaining_, bytes.size());
+        bytes.remove_prefix(skip);
+        remaining_ -= skip;
+        if (remaining_ == 0) state_ = State::kSizeLine;
+        break;
+      }
+      case State::kFinished:
+        break;
+    }
   }
-  return HttpResponse{*status, base::to_utf8_lossy(body)};
+}
+
+std::string decode_chunked_body(std::string_view body) {
+  ChunkedDecoder decoder;
+  std::string decoded;
+  decoder.feed(body, decoded);
+  return decoded;
+}
+
+ResponseReader::ResponseReader(AnswerObserver& observer)
+    : observer_(observer),
+      events_([this](std::string data) { observer_.on_event(base::to_utf8_lossy(data)); }) {}
+
+Result<void> ResponseReader::feed(std::string_view bytes) {
+  if (head_) {
+    take_body(bytes);
+    return {};
+  }
+  // The end of the head may straddle the previous bytes and these.
+  const size_t search_from = received_.size() < 3 ? 0 : received_.size() - 3;
+  received_.append(bytes);
+  const size_t head_end = received_.find(kHeadEnd, search_from);
+  if (head_end == std::string::npos) return {};
+  auto head = parse_response_head(std::string_view(received_).substr(0, head_end));
+  if (!head) return fail(std::move(head.error()));
+  head_ = std::move(*head);
+  const std::string rest = received_.substr(head_end + kHeadEnd.size());
+  received_ = std::string();
+  observer_.on_head(*head_);
+  take_body(rest);
+  return {};
+}
+
+bool ResponseReader::body_ended() const {
+  if (!head_) return false;
+  if (head_->chunked) return chunks_.finished();
+  return head_->content_length && body_received_ >= *head_->content_length;
+}
+
+void ResponseReader::take_body(std::string_view bytes) {
+  if (head_->chunked) {
+    decoded_.clear();
+    chunks_.feed(bytes, decoded_);
+    bytes = decoded_;
+  } else if (head_->content_length) {
+    const size_t length = *head_->content_length;
+    bytes = bytes.substr(0, length - std::min(body_received_, length));
+  }
+  body_received_ += bytes.size();
+  if (head_->event_stream) {
+    events_.feed(bytes);
+  } else {
+    body_.append(bytes);
+  }
+}
+
+Result<HttpResponse> ResponseReader::finish(std::string failure) {
+  if (!head_) return fail(failure.empty() ? std::string("bad response") : std::move(failure));
+  const bool framed = head_->chunked || head_->content_length;
+  if (failure.empty() && head_->event_stream && framed && !body_ended()) {
+    failure = "stream ended early";
+  }
+  return HttpResponse{*head_, base::to_utf8_lossy(body_), std::move(failure)};
+}
+
+Result<HttpResponse> parse_http_response(std::string_view raw) {
+  DroppingObserver observer;
+  ResponseReader reader(observer);
+  if (auto fed = reader.feed(raw); !fed) return fail(std::move(fed.error()));
+  return reader.finish();
 }
 
 }  // namespace mcp_bridge

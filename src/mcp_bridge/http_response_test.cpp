@@ -20,8 +20,12 @@ TEST(ParseHttpResponseTest, ReadsStatusAndBody) {
       {"HTTP/1.1 +201 Created\r\n\r\n", 201, ""},
       {"HTTP/1.1\xe3\x80\x80" "204 No Content\r\n\r\n", 204, ""},  // ideographic space
       {"HTTP/1.1 200 OK\r\n\r\n", 200, ""},
-      // Content-Length is not consulted: everything after the head is body.
-      {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nabc", 200, "abc"},
+      // Content-Length ends the body; without it the body runs to the end.
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nabc", 200, "a"},
+      {"HTTP/1.1 200 OK\r\ncontent-length:  0 \r\n\r\nabc", 200, ""},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc", 200, "abc"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nabc", 200, "abc"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1x\r\n\r\nabc", 200, "abc"},
       // Only the first blank line ends the head.
       {"HTTP/1.1 200 OK\r\n\r\na\r\n\r\nb", 200, "a\r\n\r\nb"},
       // Invalid UTF-8 in the body is replaced.
@@ -32,7 +36,7 @@ TEST(ParseHttpResponseTest, ReadsStatusAndBody) {
     SCOPED_TRACE(fmt::format("{:?}", c.raw));
     const Result<HttpResponse> got = parse_http_response(c.raw);
     ASSERT_TRUE(got.has_value()) << got.error();
-    EXPECT_EQ(got->status, c.status);
+    EXPECT_EQ(got->head.status, c.status);
     EXPECT_EQ(got->body, c.body);
   }
 }
@@ -118,7 +122,126 @@ TEST(DecodeChunkedBodyTest, DecodesLeniently) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(fmt::format("{:?}", c.body));
     EXPECT_EQ(decode_chunked_body(c.body), c.want);
+    // Arriving byte by byte changes nothing.
+    ChunkedDecoder decoder;
+    std::string decoded;
+    for (const char byte : c.body) decoder.feed(std::string_view(&byte, 1), decoded);
+    EXPECT_EQ(decoded, c.want);
   }
+}
+
+TEST(ChunkedDecoderTest, FinishesAtLastChunkOrUnreadableSize) {
+  struct Case {
+    std::string_view body;
+    bool finished;
+  };
+  const Case kCases[] = {
+      {"4\r\nWiki\r\n0\r\n", true},
+      {"4\r\nWiki\r\nzz\r\n", true},
+      {"4\r\nWiki\r\n0", false},
+      {"4\r\nWiki\r\n", false},
+      {"4\r\nWi", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(fmt::format("{:?}", c.body));
+    ChunkedDecoder decoder;
+    std::string decoded;
+    decoder.feed(c.body, decoded);
+    EXPECT_EQ(decoder.finished(), c.finished);
+  }
+}
+
+TEST(ParseResponseHeadTest, ReadsContentTypeAndSession) {
+  struct Case {
+    std::string_view head;
+    ResponseHead want;
+  };
+  const Case kCases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nmcp-session-id: abc-1",
+       {200, false, true, "abc-1", std::nullopt}},
+      {"HTTP/1.1 200 OK\r\ncontent-type:Text/Event-Stream; charset=utf-8\r\n"
+       "Transfer-Encoding: chunked\r\nMCP-SESSION-ID:\t x y \t",
+       {200, true, true, "x y", std::nullopt}},
+      {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nMcp-Session-Id: \r\n"
+       "Content-Length: 12",
+       {200, false, false, "", 12}},
+      {"HTTP/1.1 406 Not Acceptable\r\nX-Content-Type: text/event-stream",
+       {406, false, false, std::nullopt, std::nullopt}},
+      // The status line is no header, whatever it says.
+      {"HTTP/1.1 200 Content-Type: text/event-stream",
+       {200, false, false, std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(fmt::format("{:?}", c.head));
+    const Result<ResponseHead> got = parse_response_head(c.head);
+    ASSERT_TRUE(got.has_value()) << got.error();
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+// Records what a ResponseReader reports, in order.
+class RecordingObserver final : public AnswerObserver {
+ public:
+  void on_head(const ResponseHead& head) override {
+    calls.push_back(fmt::format("head {}", head.status));
+  }
+  void on_event(std::string data) override { calls.push_back("event " + data); }
+
+  std::vector<std::string> calls;
+};
+
+TEST(ResponseReaderTest, HandsOnEventsAsTheyArrive) {
+  RecordingObserver observer;
+  ResponseReader reader(observer);
+  ASSERT_TRUE(reader.feed("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n"
+                          "Transfer-Encoding: chunked\r").has_value());
+  EXPECT_TRUE(observer.calls.empty());
+  ASSERT_TRUE(reader.feed("\n\r\n11\r\ndata: 1\n\ndata: 2\n\r\n").has_value());
+  EXPECT_EQ(observer.calls, (std::vector<std::string>{"head 200", "event 1"}));
+  EXPECT_FALSE(reader.body_ended());
+  ASSERT_TRUE(reader.feed("1\r\n\n\r\n0\r\n").has_value());
+  EXPECT_EQ(observer.calls, (std::vector<std::string>{"head 200", "event 1", "event 2"}));
+  EXPECT_TRUE(reader.body_ended());
+  const Result<HttpResponse> got = reader.finish();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->body, "");
+  EXPECT_EQ(got->failure, "");
+}
+
+TEST(ResponseReaderTest, TellsHowTheAnswerEnded) {
+  struct Case {
+    std::string_view raw;
+    std::string read_error;
+    std::string_view failure;  // empty: the answer is complete
+  };
+  const Case kCases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n5\r\ndata:",
+       "", "stream ended early"},
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\ndata: x", "", ""},
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: 9\r\n\r\ndata: x",
+       "", "stream ended early"},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{}", "", ""},
+      {"HTTP/1.1 200 OK\r\n\r\n{}", "read: Connection reset by peer",
+       "read: Connection reset by peer"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(fmt::format("{:?}", c.raw));
+    RecordingObserver observer;
+    ResponseReader reader(observer);
+    ASSERT_TRUE(reader.feed(c.raw).has_value());
+    const Result<HttpResponse> got = reader.finish(c.read_error);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->failure, c.failure);
+  }
+  // Without a whole head the read error, or the missing head, is the failure.
+  RecordingObserver observer;
+  ResponseReader reader(observer);
+  ASSERT_TRUE(reader.feed("HTTP/1.1 200 OK\r\n").has_value());
+  EXPECT_EQ(reader.finish("timed out: read").error(), "timed out: read");
+  ResponseReader closed(observer);
+  EXPECT_EQ(closed.finish().error(), "bad response");
+  EXPECT_TRUE(observer.calls.empty());
 }
 
 }  // namespace

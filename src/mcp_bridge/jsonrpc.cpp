@@ -35,11 +35,6 @@ size_t nesting_depth(std::string_view text) {
   return deepest;
 }
 
-void collect_id(const nlohmann::json& message, std::vector<nlohmann::json>& ids) {
-  if (!message.is_object()) return;
-  const auto it = message.find("id");
-  if (it != message.end()) ids.push_back(*it);
-}
 
 }  // namespace
 
@@ -54,12 +49,37 @@ std::optional<nlohmann::json> parse_message(std::string_view line) {
   return message;
 }
 
+bool is_reply(const nlohmann::json& member) {
+  return member.is_object() && !member.contains("method") &&
+         (member.contains("result") || member.contains("error"));
+}
+
+std::vector<const nlohmann::json*> batch_members(const nlohmann::json& message) {
+  std::vector<const nlohmann::json*> members;
+  if (message.is_array()) {
+    for (const nlohmann::json& element : message) members.push_back(&element);
+  } else {
+    members.push_back(&message);
+  }
+  return members;
+}
+
 std::vector<nlohmann::json> collect_request_ids(const nlohmann::json& message) {
   std::vector<nlohmann::json> ids;
-  if (message.is_array()) {
-    for (const nlohmann::json& element : message) collect_id(element, ids);
-  } else {
-    collect_id(message, ids);
+  for (const nlohmann::json* member : batch_members(message)) {
+    if (!member->is_object() || is_reply(*member)) continue;
+    const auto it = member->find("id");
+    if (it != member->end()) ids.push_back(*it);
+  }
+  return ids;
+}
+
+std::vector<nlohmann::json> collect_initialize_ids(const nlohmann::json& message) {
+  std::vector<nlohmann::json> ids;
+  for (const nlohmann::json* member : batch_members(message)) {
+    if (!member->is_object() || !member->contains("id")) continue;
+    const auto method = member->find("method");
+    if (method != member->end() && *method == "initialize") ids.push_back(member->at("id"));
   }
   return ids;
 }

@@ -52,10 +52,31 @@ TEST(CollectRequestIdsTest, FindsIdsOfRequestsAndBatches) {
       {"42", "[]"},
       {R"("id")", "[]"},
       {"null", "[]"},
+      // The client's replies to the endpoint's own requests expect no answer.
+      {R"({"jsonrpc":"2.0","id":3,"result":{}})", "[]"},
+      {R"([{"id":3,"error":{}},{"id":4,"method":"m","result":1},{"id":5}])", "[4,5]"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(json(collect_request_ids(json::parse(c.message))), json::parse(c.want));
+  }
+}
+
+TEST(CollectInitializeIdsTest, FindsInitializeRequests) {
+  struct Case {
+    std::string_view message;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})", "[0]"},
+      {R"([{"id":"x","method":"ping"},{"id":"y","method":"initialize"}])", R"(["y"])"},
+      {R"({"jsonrpc":"2.0","method":"initialize"})", "[]"},
+      {R"({"jsonrpc":"2.0","id":1,"method":"Initialize"})", "[]"},
+      {R"({"jsonrpc":"2.0","id":1,"method":"notifications/initialized"})", "[]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(json(collect_initialize_ids(json::parse(c.message))), json::parse(c.want));
   }
 }
 

@@ -25,6 +25,15 @@ inline constexpr std::string_view kTokenRejectedMessage =
     "Orvanta rejected the token. Copy the config again from Configuration \u25b8 "
     "Claude Control.";
 
+// The endpoint answered, but nothing in the answer replies to the request:
+// an error status without a reply, a body that is empty or not JSON-RPC, or
+// replies to other ids only. The first form names the HTTP status; the
+// second adds the endpoint's own error message when the answer held one.
+inline constexpr std::string_view kNoReplyMessage =
+    "Orvanta answered HTTP {} without a reply to this request.";
+inline constexpr std::string_view kNoReplyWithReasonMessage =
+    "Orvanta answered HTTP {} without a reply to this request: {}";
+
 // Written to standard error, followed by a line feed, when ORVANTA_MCP_URL
 // cannot be used.
 inline constexpr std::string_view kBadUrlMessage =

@@ -31,7 +31,7 @@ class RelayLinesTest : public ::testing::Test {
  protected:
   std::vector<std::string> relay(const std::string& input, WorkerSet& workers) {
     std::istringstream in(input);
-    relay_lines(in, target_, "", output_.channel(), workers);
+    relay_lines(in, target_, "", session_, output_.channel(), workers);
     return sorted(output_.lines());
   }
   std::vector<std::string> relay(const std::string& input) {
@@ -41,6 +41,7 @@ class RelayLinesTest : public ::testing::Test {
 
   test_support::LoopbackPort closed_{/*listening=*/false};
   BridgeTarget target_{"127.0.0.1", "/mcp", closed_.port()};
+  SessionState session_;
   test_support::CapturedOutput output_;
 };
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,8 +14,6 @@
 
 namespace mcp_bridge {
 namespace {
-
-constexpr size_t kReadBufferSize = 8192;
 
 struct AddrInfoFree {
   void operator()(addrinfo* list) const noexcept { freeaddrinfo(list); }
@@ -137,17 +134,11 @@ Result<void> TcpConnection::write_all(std::string_view bytes) {
   return {};
 }
 
-Result<std::string> TcpConnection::read_to_end() {
-  std::string received;
-  std::array<char, kReadBufferSize> buffer;
+Result<size_t> TcpConnection::read_some(std::span<char> buffer) {
   for (;;) {
     const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
-    if (got == 0) return received;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(describe_errno("read", errno));
-    }
-    received.append(buffer.data(), static_cast<size_t>(got));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return fail(describe_errno("read", errno));
   }
 }
 

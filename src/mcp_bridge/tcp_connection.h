@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -51,8 +52,10 @@ class TcpConnection {
   // signal.
   [[nodiscard]] Result<void> write_all(std::string_view bytes);
 
-  // Reads until the peer closes its side and returns everything received.
-  [[nodiscard]] Result<std::string> read_to_end();
+  // Waits for the next bytes from the peer and stores them at the start of
+  // `buffer`; returns how many there are, 0 once the peer has closed its
+  // side.
+  [[nodiscard]] Result<size_t> read_some(std::span<char> buffer);
 
  private:
   explicit TcpConnection(int fd) : fd_(fd) {}

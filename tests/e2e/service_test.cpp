@@ -41,6 +41,34 @@ TEST(ServiceTest, DataDirectoryFromCommandLineOrHome) {
   }
 }
 
+TEST(ServiceTest, HelpAndVersionFirstTouchNoProfile) {
+  TempDir home;
+  const std::string dir = (home.path() / "d").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string want_start;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: orvanta-sidecar [--data-dir DIR]\n"},
+      {{"--help", "--data-dir", dir}, "Usage: orvanta-sidecar [--data-dir DIR]\n"},
+      {{"--version"}, "orvanta-sidecar 0.2.0\n"},
+      {{"--version", "--mcp-bridge", "--data-dir", dir}, "orvanta-sidecar 0.2.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " with more" : c.args[0]);
+    Process p(service_binary(), c.args, {"HOME=" + home.path().string()});
+    const std::string out = p.read_rest();
+    EXPECT_TRUE(out.starts_with(c.want_start)) << out;
+    EXPECT_EQ(p.wait(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+  }
+  // Anywhere else they are ignored like any other argument.
+  Process p(service_binary(), {"x", "--version", "--data-dir", dir}, {"HOME=" + home.path().string()});
+  EXPECT_EQ(p.read_line(), ready_line(dir));
+  p.close_input();
+  EXPECT_EQ(p.wait(), 0);
+}
+
 TEST(ServiceTest, UnopenableProfileIsFatal) {
   TempDir dir;
   std::ofstream(dir.path() / "file") << "x";

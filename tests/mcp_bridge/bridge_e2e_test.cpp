@@ -50,6 +50,7 @@ std::string expected_head(std::string_view path, std::string_view host_port,
                           std::string_view token, size_t body_length) {
   return fmt::format(
       "POST {} HTTP/1.1\r\nHost: {}\r\nContent-Type: application/json\r\n"
+      "Accept: application/json, text/event-stream\r\n"
       "Authorization: Bearer {}\r\nContent-Length: {}\r\nConnection: close",
       path, host_port, token, body_length);
 }
