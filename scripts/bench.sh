@@ -12,3 +12,10 @@ for b in $(find "$root/build/bench" -type f -perm -u+x -name '*_bench' | sort); 
     "$b"
   fi
 done
+# Node benchmarks measure against npm libraries (tests/node_modules).
+for b in $(find "$root/bench" -type f -name '*_bench.mjs' | sort); do
+  if [ $# -eq 0 ] || [[ "$b" == *"$1"* ]]; then
+    echo "== $(basename "$b")"
+    ORVANTA_SIDECAR="$root/build/orvanta-sidecar" node "$b"
+  fi
+done
