@@ -14,7 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kRequest = R"({"jsonrpc":"2.0","id":7,"method":"tools/call"})";
-constexpr std::string_view kNotification = R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
+constexpr std::string_view kNotification =
+    R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
 
 // What a ReplyWriter writes for `message` when the answer has `head` and
 // then, for an event stream, `events`, otherwise `body`; `failure` is how the
@@ -52,6 +53,9 @@ TEST(ReplyWriterTest, PassesRepliesAndAnswersEveryOtherIdOnce) {
   };
   const std::string kReply = R"({"jsonrpc":"2.0","id":7,"result":{}})";
   const std::string kBatch = R"([{"id":7,"method":"a"},{"method":"n"},{"id":"b","method":"c"}])";
+  // Byte 300 is the middle of a two-byte character.
+  std::string long_reason = "x";
+  for (int i = 0; i < 200; ++i) long_reason += "\u00e9";
   const Case kCases[] = {
       {"reply", kRequest, json_head(200), kReply, {}, {kReply}},
       {"reply over several lines", kRequest, json_head(200),
@@ -63,6 +67,10 @@ TEST(ReplyWriterTest, PassesRepliesAndAnswersEveryOtherIdOnce) {
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32000,"message":"Not Acceptable: x"}})", {},
        {error_reply_line(7, "Orvanta answered HTTP 406 without a reply to this request: "
                             "Not Acceptable: x")}},
+      {"long reason cut between characters", kRequest, json_head(400),
+       json{{"id", nullptr}, {"error", {{"message", long_reason}}}}.dump(), {},
+       {error_reply_line(7, "Orvanta answered HTTP 400 without a reply to this request: " +
+                                long_reason.substr(0, 299) + "\u2026")}},
       {"500 plain text", kRequest, json_head(500), "Internal Server Error", {},
        {error_reply_line(7, no_reply(500))}},
       {"200 empty", kRequest, json_head(200), "", {}, {error_reply_line(7, no_reply(200))}},
@@ -82,7 +90,8 @@ TEST(ReplyWriterTest, PassesRepliesAndAnswersEveryOtherIdOnce) {
        {R"({"id":"b","result":2})", error_reply_line(7, no_reply(200))}},
       {"token rejected", kBatch, json_head(403), kReply, {},
        {error_reply_line(7, kTokenRejectedMessage), error_reply_line("b", kTokenRejectedMessage)}},
-      {"token rejected in a stream", kRequest, ResponseHead{401, false, true, std::nullopt, std::nullopt}, "",
+      {"token rejected in a stream", kRequest,
+       ResponseHead{401, false, true, std::nullopt, std::nullopt}, "",
        {kReply}, {error_reply_line(7, kTokenRejectedMessage)}},
       {"notification", kNotification, json_head(400), R"({"id":null,"error":{}})", {}, {}},
       {"notification accepted", kNotification, json_head(202), "", {}, {}},
@@ -109,7 +118,8 @@ TEST(ReplyWriterTest, AnswersIdsLeftOpenByAFailure) {
     SCOPED_TRACE(c.failure);
     const std::string batch = R"([{"id":1,"method":"a"},{"id":2,"method":"b"}])";
     EXPECT_EQ(replies_for(batch, kStreamHead, "", {R"({"id":2,"result":{}})"}, c.failure),
-              (std::vector<std::string>{R"({"id":2,"result":{}})", error_reply_line(1, c.message)}));
+              (std::vector<std::string>{R"({"id":2,"result":{}})",
+                                        error_reply_line(1, c.message)}));
   }
 }
 
@@ -141,7 +151,8 @@ TEST(ReplyWriterTest, AnswersEveryIdWhenNoAnswerCame) {
 
 TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
   constexpr std::string_view kInitialize = R"({"jsonrpc":"2.0","id":0,"method":"initialize"})";
-  const std::string kInitialized = R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18"}})";
+  const std::string kInitialized =
+      R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18"}})";
   for (const bool stream : {false, true}) {
     SCOPED_TRACE(stream);
     test_support::CapturedOutput output;

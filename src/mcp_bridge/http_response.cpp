@@ -150,8 +150,12 @@ Result<ResponseHead> parse_response_head(std::string_view raw_head) {
   parsed.status = *status;
   parsed.chunked = head_says_chunked(head);
   parsed.event_stream = is_event_stream(header_value(head, "content-type"));
-  if (auto session = header_value(head, "mcp-session-id")) parsed.session_id = std::string(*session);
-  if (auto length = header_value(head, "content-length")) parsed.content_length = parse_length(*length);
+  if (auto session = header_value(head, "mcp-session-id")) {
+    parsed.session_id = std::string(*session);
+  }
+  if (auto length = header_value(head, "content-length")) {
+    parsed.content_length = parse_length(*length);
+  }
   return parsed;
 }
 

@@ -153,6 +153,9 @@ export async function startEndpoint({ mode = 'json', token = 'test-token' } = {}
       res.end(String(error));
     }
   });
+  // Clients that keep connections open (the SDK's own HTTP client does) must
+  // not race the server closing an idle one.
+  httpServer.keepAliveTimeout = 60000;
   await new Promise((resolve) => httpServer.listen(0, '127.0.0.1', resolve));
   const { port } = httpServer.address();
 
