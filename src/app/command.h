@@ -26,6 +26,7 @@ std::span<const Command> workspace_commands();  // workspaces, windows, tabs, bo
 std::span<const Command> history_commands();  // browsing history and address-bar suggestions
 std::span<const Command> privacy_commands();  // site allowlist, protection settings and content-blocking rules
 std::span<const Command> vault_commands();  // the password vault
+std::span<const Command> autofill_commands();  // login autofill: page scripts, matching, fill, save offers
 std::span<const Command> page_commands();  // internal pages
 
 }  // namespace app

@@ -30,6 +30,20 @@ std::string describe(const Value& v) {
   }
 }
 
+std::string_view kind_of(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::null: return "null";
+    case Value::value_t::boolean: return "boolean";
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned: return "integer";
+    case Value::value_t::number_float: return "floating point";
+    case Value::value_t::string: return "string";
+    case Value::value_t::array: return "sequence";
+    case Value::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
 Result<RecordReader> RecordReader::open(const Value& value, std::string_view record,
                                         std::span<const Field> fields, const SourceMap* source) {
   RecordReader reader(value, source);

@@ -28,6 +28,11 @@ struct Field {
 // "sequence", "map".
 std::string describe(const Value& v);
 
+// The kind of a JSON value without its content ("null", "boolean",
+// "integer", "floating point", "string", "sequence", "map"), for errors about
+// records that may carry secrets.
+std::string_view kind_of(const Value& v);
+
 // The members of one record. A record is a JSON object (unknown members are
 // ignored) or an array holding the members in declared order.
 class RecordReader {

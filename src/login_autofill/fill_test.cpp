@@ -1,0 +1,124 @@
+#include "login_autofill/fill.h"
+
+#include <gtest/gtest.h>
+
+#include "login_autofill/field_score.h"
+#include "login_autofill/scripts.h"
+
+namespace login_autofill {
+namespace {
+
+vault::VaultField vf(std::string label, std::string value, std::string kind) {
+  return {"f", std::move(label), std::move(value), std::move(kind)};
+}
+
+LoginFormField input(std::string id, std::string name, std::string type, std::string autocomplete = "",
+                     std::string label = "") {
+  return {std::move(id), std::move(name), std::move(type), std::move(autocomplete), std::move(label), ""};
+}
+
+vault::VaultEntry entry_with(std::vector<vault::VaultField> fields) {
+  vault::VaultEntry entry;
+  entry.fields = std::move(fields);
+  return entry;
+}
+
+TEST(FieldMatchScoreTest, AddsUpTheRules) {
+  struct Case {
+    const char* name;
+    vault::VaultField field;
+    LoginFormField target;
+    int want;
+  };
+  const Case cases[] = {
+      {"worked example", vf("Username", "", "text"), input("user", "login", "text", "username", "Email or username"),
+       270},
+      {"label equals hint", vf("A B C", "", "text"), input("c", "b", "text", "", "a"), 150 + 3 * 25},
+      {"pin in the hint", vf("pin", "", "secret"), {"", "", "tel", "", "pin", ""}, 80 + 25 + 30},
+      {"secret into a password input", vf("Password", "", "secret"),
+       input("pw", "password", "password", "current-password", "Password"), 80 + 25 + 240 + 80 + 30},
+      {"text into a password input", vf("", "", "text"), input("", "", "password"), -200},
+      {"email field", vf("E-mail", "", "email"), input("", "mail", "email"), 25 + 170},
+      {"repeated label word counts twice", vf("user user", "", "text"), input("", "user", "text"), 25 + 25},
+      {"words are lower-cased fully, substrings in ASCII only", vf("ÉCOLE", "", "text"),
+       input("", "", "text", "", "école"), 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(field_match_score(c.field, c.target), c.want);
+  }
+}
+
+TEST(AssignFieldsTest, ChoosesTargetsByScoreAndKind) {
+  using A = FillAssignment;
+  struct Case {
+    const char* name;
+    std::vector<vault::VaultField> fields;
+    std::vector<LoginFormField> form;
+    std::vector<A> want;
+  };
+  const Case cases[] = {
+      {"no form fields: the default pair",
+       {vf("Username", "bob", "text"), vf("Password", "pw", "secret")},
+       {},
+       {{"", "", "bob", "text"}, {"", "", "pw", "password"}}},
+      {"hidden and submit inputs never get a value",
+       {vf("Username", "bob", "text"), vf("Password", "pw", "secret"), vf("Extra", "x", "text")},
+       {input("h", "", "hidden"), input("s", "", "SUBMIT"), input("u", "", "text"), input("p", "", "password")},
+       {{"u", "", "bob", "text"}, {"p", "", "pw", "password"}}},
+      {"only the first secret; the later password input wins a tie",
+       {vf("One", "first", "secret"), vf("Two", "second", "secret")},
+       {input("a", "", "password"), input("b", "", "password")},
+       {{"b", "", "first", "password"}}},
+      {"the higher-scoring password input wins",
+       {vf("Password", "pw", "secret")},
+       {input("a", "", "password", "current-password"), input("b", "", "password")},
+       {{"a", "", "pw", "password"}}},
+      {"other fields: the first wins a tie and leftovers are skipped",
+       {vf("A", "1", "text"), vf("B", "2", "text"), vf("C", "3", "text")},
+       {input("x", "", "text"), input("y", "", "text")},
+       {{"x", "", "1", "text"}, {"y", "", "2", "text"}}},
+      {"upper-case PASSWORD is an other target",
+       {vf("Password", "pw", "secret"), vf("Username", "bob", "text")},
+       {input("p", "", "PASSWORD")},
+       {{"p", "", "bob", "PASSWORD"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = assign_fields(entry_with(c.fields), c.form);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(AssignFieldsTest, FailsWhenNothingCanBeFilled) {
+  const auto got = assign_fields(entry_with({vf("Password", "pw", "secret")}), std::vector{input("u", "", "text")});
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), "No matching form fields on this page");
+}
+
+TEST(AssignmentsLiteralTest, NoStoredTextCanLeaveTheArray) {
+  const std::string nasty = "q\"uote \\ back\nline\u2028sep\u2029para </script><!-- &amp;";
+  const std::vector<FillAssignment> assignments{{"i\"d", "n</script>", nasty, "password"}};
+  auto literal = assignments_literal(assignments);
+  ASSERT_TRUE(literal) << literal.error();
+  for (std::string_view raw : {"<", ">", "&", "\n", "\u2028", "\u2029"}) {
+    EXPECT_EQ(literal->find(raw), std::string::npos) << "raw " << raw;
+  }
+  const auto back = rpc::Value::parse(*literal);
+  EXPECT_EQ(back, rpc::Value::parse(R"([{"fieldType":"password","id":"i\"d","name":"n</script>","value":)" +
+                                    rpc::Value(nasty).dump() + "}]"));
+  EXPECT_EQ(literal->substr(0, 13), R"([{"id":"i\"d")");  // members in script order
+}
+
+TEST(ApplyFillTest, InsertsTheAssignmentsIntoTheTemplate) {
+  auto script = apply_fill(entry_with({vf("Password", "pw", "secret")}), {});
+  ASSERT_TRUE(script) << script.error();
+  EXPECT_TRUE(script->starts_with(
+      "(function() {\n  var assignments = [{\"id\":\"\",\"name\":\"\",\"value\":\"pw\",\"fieldType\":\"password\"}];"))
+      << *script;
+  EXPECT_EQ(script->find("__ORVANTA"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace login_autofill

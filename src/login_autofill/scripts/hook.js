@@ -1,0 +1,216 @@
+// Login autofill hook: installed once per page by the shell. Reports the
+// page's login forms, password focus and login submissions to the shell
+// through its bridge object. Never throws into the page.
+(function () {
+  'use strict';
+
+  // The global through which the shell's web view offers the bridge object;
+  // its invoke(command, args) returns a promise.
+  var BRIDGE_GLOBAL = '__orvantaShell';
+
+  try {
+    if (window.__orvantaAutofillHook) return;
+    window.__orvantaAutofillHook = true;
+  } catch (e) {
+    return;
+  }
+
+  var SKIPPED_TYPES = ['hidden', 'submit', 'button', 'image', 'reset'];
+
+  function lower(text) {
+    return String(text == null ? '' : text).toLowerCase();
+  }
+
+  function attr(el, name) {
+    var value = el.getAttribute(name);
+    return value == null ? '' : String(value);
+  }
+
+  function inputType(el) {
+    return lower(el.type || 'text');
+  }
+
+  function isPasswordInput(el) {
+    return !!el && el.tagName === 'INPUT' && inputType(el) === 'password';
+  }
+
+  function passwordInputs(container) {
+    var inputs = container.getElementsByTagName('input');
+    var out = [];
+    for (var i = 0; i < inputs.length; i++) {
+      if (isPasswordInput(inputs[i])) out.push(inputs[i]);
+    }
+    return out;
+  }
+
+  function fillableInputs(container) {
+    var all = container.querySelectorAll('input, select, textarea');
+    var out = [];
+    for (var i = 0; i < all.length; i++) {
+      var el = all[i];
+      if (el.tagName === 'INPUT' && SKIPPED_TYPES.indexOf(inputType(el)) >= 0) continue;
+      out.push(el);
+    }
+    return out;
+  }
+
+  function trimmedText(el) {
+    return String(el.textContent || '').trim();
+  }
+
+  function labelOf(el) {
+    var id = attr(el, 'id');
+    if (id) {
+      try {
+        var byFor = document.querySelector('label[for="' + id.replace(/"/g, '') + '"]');
+        if (byFor) return trimmedText(byFor);
+      } catch (e) {}
+    }
+    var enclosing = el.closest ? el.closest('label') : null;
+    if (enclosing) return trimmedText(enclosing);
+    return attr(el, 'aria-label') || attr(el, 'placeholder') || attr(el, 'name') || '';
+  }
+
+  function describe(el) {
+    var type = el.tagName === 'INPUT' ? (el.type || 'text') : el.tagName === 'TEXTAREA' ? 'textarea' : 'select';
+    return {
+      id: attr(el, 'id'),
+      name: attr(el, 'name'),
+      type: String(type),
+      autocomplete: attr(el, 'autocomplete'),
+      label: labelOf(el),
+      value: el.value == null ? '' : String(el.value)
+    };
+  }
+
+  // The form's resolved action, read through the prototype so that an input
+  // named "action" cannot stand in for it.
+  function formAction(form) {
+    try {
+      var getter = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+      return String(getter.call(form) || '');
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function findLoginForms() {
+    var forms = document.getElementsByTagName('form');
+    var seen = Object.create(null);
+    var out = [];
+    for (var i = 0; i < forms.length; i++) {
+      var form = forms[i];
+      if (passwordInputs(form).length === 0) continue;
+      var record = { formId: attr(form, 'id'), action: formAction(form), fields: [] };
+      var key = record.formId + '|' + record.action;
+      if (seen[key]) continue;
+      seen[key] = true;
+      record.fields = fillableInputs(form).map(describe);
+      out.push(record);
+    }
+    return out;
+  }
+
+  function logFailure(error) {
+    try {
+      console.warn('[Orvanta] login autofill invoke failed:', error);
+    } catch (e) {}
+  }
+
+  function send(event) {
+    var bridge = window[BRIDGE_GLOBAL];
+    if (!bridge || typeof bridge.invoke !== 'function') return;
+    try {
+      var pending = bridge.invoke('login_autofill_event', { event: event });
+      if (pending && typeof pending.then === 'function') pending.then(null, logFailure);
+    } catch (error) {
+      logFailure(error);
+    }
+  }
+
+  function notify(kind, extra) {
+    try {
+      var forms = findLoginForms();
+      if (kind !== 'login_submit' && forms.length === 0) return;
+      var event = {
+        kind: kind,
+        origin: String(location.origin || ''),
+        host: String(location.hostname || ''),
+        pageUrl: String(location.href || ''),
+        pageTitle: String(document.title || ''),
+        forms: forms
+      };
+      for (var key in extra) {
+        if (Object.prototype.hasOwnProperty.call(extra, key)) event[key] = extra[key];
+      }
+      send(event);
+    } catch (e) {}
+  }
+
+  // The user name of a submitted form: an input whose autocomplete names a
+  // user name or whose name names a user or login; else the last email
+  // input; else the first text-like input.
+  function submittedUserName(form) {
+    var inputs = form.getElementsByTagName('input');
+    var chosen = null;
+    for (var i = 0; i < inputs.length; i++) {
+      var el = inputs[i];
+      var type = inputType(el);
+      if (type === 'hidden' || type === 'password' || type === 'submit') continue;
+      if (!chosen) chosen = el;
+      var ac = lower(attr(el, 'autocomplete'));
+      var name = lower(attr(el, 'name'));
+      if (ac.indexOf('username') >= 0 || name.indexOf('user') >= 0 || name.indexOf('login') >= 0) {
+        chosen = el;
+        break;
+      }
+      if (ac.indexOf('email') >= 0 || type === 'email') chosen = el;
+    }
+    return chosen && chosen.value != null ? String(chosen.value) : '';
+  }
+
+  function onSubmit(ev) {
+    try {
+      var form = ev.target;
+      if (!form || form.tagName !== 'FORM') return;
+      var passwords = passwordInputs(form);
+      if (passwords.length === 0) return;
+      notify('login_submit', {
+        username: submittedUserName(form),
+        password: passwords[0].value == null ? '' : String(passwords[0].value),
+        formAction: formAction(form)
+      });
+    } catch (e) {}
+  }
+
+  function onFocusIn(ev) {
+    try {
+      if (isPasswordInput(ev.target)) notify('password_focus', {});
+    } catch (e) {}
+  }
+
+  function scheduleForms() {
+    setTimeout(function () {
+      notify('login_forms', {});
+    }, 600);
+  }
+
+  try {
+    document.addEventListener('focusin', onFocusIn, true);
+    document.addEventListener('submit', onSubmit, true);
+    window.addEventListener('load', scheduleForms);
+    window.addEventListener('pageshow', scheduleForms);
+    if (typeof MutationObserver === 'function' && document.documentElement) {
+      var quietTimer = null;
+      new MutationObserver(function () {
+        if (quietTimer !== null) clearTimeout(quietTimer);
+        quietTimer = setTimeout(function () {
+          quietTimer = null;
+          try {
+            if (passwordInputs(document).length > 0) notify('login_forms', {});
+          } catch (e) {}
+        }, 800);
+      }).observe(document.documentElement, { childList: true, subtree: true });
+    }
+  } catch (e) {}
+})();
