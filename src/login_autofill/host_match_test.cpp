@@ -18,7 +18,7 @@ TEST(NormalizeHostTest, ReducesHostsAddressesAndUrls) {
       {"   ", std::nullopt},
       {"", std::nullopt},
       {"www.www.example.com", "www.example.com"},  // one "www." only
-      {"www.", "www."},                            // too short to lose it
+      {"www.", "www"},                             // trailing dots go first
       {"https://www./", ""},
       {"https://bücher.example/", "xn--bcher-kva.example"},
       {"http://[::1]:8080/", "[::1]"},

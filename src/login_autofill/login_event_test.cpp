@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "login_autofill/save_request.h"
+#include "rpc/json_writer.h"
 
 namespace login_autofill {
 namespace {
@@ -21,8 +22,12 @@ TEST(ParseProbeResultTest, AcceptsTheEventOrAStringHoldingIt) {
   EXPECT_EQ(direct->forms[0].fields[0], (LoginFormField{"u", "user", "text", "username", "User", ""}));
   EXPECT_EQ(direct->forms[0].fields[1], (LoginFormField{"p", "pass", "password", "", "Password", "typed"}));
   EXPECT_EQ(parse_login_form_probe_result("  " + rpc::Value(kEvent).dump() + "\n"), direct);
-  EXPECT_EQ(rpc::Value(to_json(*direct)),
-            rpc::Value::parse(std::string(kEvent).insert(1, R"("formAction":"","password":"","username":"",)")));
+  EXPECT_EQ(rpc::to_json_text(to_json(*direct)),
+            R"({"formAction":"","forms":[{"action":"https://a.example/login","fields":[)"
+            R"({"autocomplete":"username","id":"u","label":"User","name":"user","type":"text","value":""},)"
+            R"({"autocomplete":"","id":"p","label":"Password","name":"pass","type":"password","value":"typed"}],)"
+            R"("formId":"f"}],"host":"a.example","kind":"login_forms","origin":"https://a.example","pageTitle":"A",)"
+            R"("pageUrl":"https://a.example/","password":"","username":""})");
 }
 
 TEST(ParseProbeResultTest, AnythingElseIsNothing) {
