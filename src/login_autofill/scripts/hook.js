@@ -189,6 +189,24 @@
     } catch (e) {}
   }
 
+  // Reports login forms once the document has been quiet for 800 ms after a
+  // burst of changes, if it then holds a password input.
+  function observeDomChanges() {
+    try {
+      if (!document.documentElement) return;
+      var quietTimer = null;
+      new MutationObserver(function () {
+        if (quietTimer !== null) clearTimeout(quietTimer);
+        quietTimer = setTimeout(function () {
+          quietTimer = null;
+          try {
+            if (passwordInputs(document).length > 0) notify('login_forms', {});
+          } catch (e) {}
+        }, 800);
+      }).observe(document.documentElement, { childList: true, subtree: true });
+    } catch (e) {}
+  }
+
   function scheduleForms() {
     setTimeout(function () {
       notify('login_forms', {});
@@ -200,17 +218,15 @@
     document.addEventListener('submit', onSubmit, true);
     window.addEventListener('load', scheduleForms);
     window.addEventListener('pageshow', scheduleForms);
-    if (typeof MutationObserver === 'function' && document.documentElement) {
-      var quietTimer = null;
-      new MutationObserver(function () {
-        if (quietTimer !== null) clearTimeout(quietTimer);
-        quietTimer = setTimeout(function () {
-          quietTimer = null;
-          try {
-            if (passwordInputs(document).length > 0) notify('login_forms', {});
-          } catch (e) {}
-        }, 800);
-      }).observe(document.documentElement, { childList: true, subtree: true });
+    if (typeof MutationObserver === 'function') {
+      // Injected at document start, the hook may run before the document
+      // element exists; it then watches from the moment the document is
+      // parsed.
+      if (document.documentElement) {
+        observeDomChanges();
+      } else {
+        document.addEventListener('DOMContentLoaded', observeDomChanges);
+      }
     }
   } catch (e) {}
 })();
