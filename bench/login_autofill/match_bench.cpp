@@ -52,10 +52,8 @@ rpc::Value entry(int i) {
          {"kind", "secret"}},
         {{"id", fmt::format("f_s{}", i)}, {"label", "Security answer"}, {"value", "the blue house on elm street"},
          {"kind", "text"}}}},
-      {"notes", fmt::format("Recovery codes are in the safe in the study. Changed on the {}th after the provider "
-                            "asked every customer to do so; the old one is in the archive folder.",
-                            i % 28 + 1)},
-      {"related_urls", {fmt::format("https://login.example-service-{}.net/", i), fmt::format("example-{}.org", i)}},
+      {"notes", fmt::format("Recovery codes are in the safe. Changed on the {}th.", i % 28 + 1)},
+      {"related_urls", {fmt::format("https://login.example-service-{}.net/", i)}},
       {"created_at", ""},
       {"updated_at", ""}};
 }
