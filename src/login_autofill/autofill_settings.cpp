@@ -1,17 +1,13 @@
 #include "login_autofill/autofill_settings.h"
 
-#include "data/settings.h"
-
 namespace login_autofill {
 
-std::string autofill_setting(storage::Database& db, std::string_view key, std::string_view fallback) {
-  auto value = data::get_setting(db, key);
-  if (!value || !*value) return std::string(fallback);
-  return std::move(**value);
+std::string autofill_setting(storage::Database& db, const data::TextSetting& setting) {
+  return data::get_text(db, setting).value_or(std::string(setting.when_absent));
 }
 
-bool autofill_flag(storage::Database& db, std::string_view key, std::string_view fallback) {
-  return data::word_flag(autofill_setting(db, key, fallback));
+bool autofill_flag(storage::Database& db, const data::FlagSetting& setting) {
+  return data::get_flag(db, setting).value_or(setting.when_absent);
 }
 
 }  // namespace login_autofill

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "login_autofill/ascii.h"
 
 namespace login_autofill {
 namespace {
@@ -86,11 +85,11 @@ int other_part(std::string_view kind, std::string_view type, std::string_view ac
 }  // namespace
 
 int field_match_score(const vault::VaultField& field, const LoginFormField& target) {
-  const std::string kind = ascii_lower(field.kind);
-  const std::string label = ascii_lower(field.label);
-  const std::string type = ascii_lower(target.type);
-  const std::string ac = ascii_lower(target.autocomplete);
-  const std::string hint = ascii_lower(target.label + " " + target.name + " " + target.id);
+  const std::string kind = base::ascii_lowercase(field.kind);
+  const std::string label = base::ascii_lowercase(field.label);
+  const std::string type = base::ascii_lowercase(target.type);
+  const std::string ac = base::ascii_lowercase(target.autocomplete);
+  const std::string hint = base::ascii_lowercase(target.label + " " + target.name + " " + target.id);
   const int named = name_part(label, hint);
   return named + (kind == "secret" ? secret_part(type, ac, hint) : other_part(kind, type, ac, hint));
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "login_autofill/ascii.h"
+#include "base/text.h"
 #include "login_autofill/field_score.h"
 #include "login_autofill/scripts.h"
 #include "rpc/json_writer.h"
@@ -21,7 +21,7 @@ const std::array<LoginFormField, 2>& default_form() {
 }
 
 bool is_fillable(const LoginFormField& f) {
-  const std::string type = ascii_lower(f.type);
+  const std::string type = base::ascii_lowercase(f.type);
   return type != "hidden" && type != "submit" && type != "button" && type != "image" && type != "reset";
 }
 

@@ -1,7 +1,6 @@
 #include "login_autofill/host_match.h"
 
 #include "base/text.h"
-#include "login_autofill/ascii.h"
 #include "url/url.h"
 
 namespace login_autofill {
@@ -15,7 +14,7 @@ std::string without_www(std::string host) {
 std::optional<std::string> host_of_url(std::string_view text) {
   auto parsed = url::parse(text);
   if (!parsed || !parsed->host || parsed->host->empty()) return std::nullopt;
-  return without_www(ascii_lower(*parsed->host));
+  return without_www(base::ascii_lowercase(*parsed->host));
 }
 
 std::optional<std::string> host_of_plain_text(std::string_view text) {
@@ -24,7 +23,7 @@ std::optional<std::string> host_of_plain_text(std::string_view text) {
   text = base::trim_unicode_whitespace(text);
   while (!text.empty() && text.back() == '.') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
-  return without_www(ascii_lower(text));
+  return without_www(base::ascii_lowercase(text));
 }
 
 }  // namespace

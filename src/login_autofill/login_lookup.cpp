@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "login_autofill/ascii.h"
 #include "login_autofill/host_match.h"
 #include "vault/entry_store.h"
 
@@ -18,7 +17,7 @@ bool holds_password(const vault::VaultEntry& entry, std::string_view password) {
 
 bool holds_user_name(const vault::VaultEntry& entry, std::string_view trimmed_username) {
   return std::ranges::any_of(entry.fields, [&](const vault::VaultField& f) {
-    return f.kind != "secret" && equals_ignoring_ascii_case(base::trim_unicode_whitespace(f.value), trimmed_username);
+    return f.kind != "secret" && base::ascii_iequals(base::trim_unicode_whitespace(f.value), trimmed_username);
   });
 }
 

@@ -9,7 +9,7 @@
 namespace login_autofill {
 
 std::vector<std::string> read_never_save_hosts(storage::Database& db) {
-  const std::string stored = autofill_setting(db, kNeverSaveHostsKey, "");
+  const std::string stored = autofill_setting(db, data::settings::kVaultAutofillNeverSaveHosts);
   std::vector<std::string> hosts;
   std::string_view rest = stored;
   for (;;) {
@@ -30,7 +30,7 @@ Result<void> append_never_save_host(storage::Database& db, std::string_view host
     if (!joined.empty()) joined += ',';
     joined += each;
   }
-  return data::set_setting(db, kNeverSaveHostsKey, joined);
+  return data::set_setting(db, data::settings::kVaultAutofillNeverSaveHosts.key, joined);
 }
 
 }  // namespace login_autofill

@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "base/uuid.h"
-#include "login_autofill/ascii.h"
 #include "login_autofill/host_match.h"
 #include "vault/entry_store.h"
 
@@ -40,14 +39,14 @@ bool is_skipped_type(std::string_view t) {
 std::string kind_for(const LoginFormField& f, std::string_view t) {
   if (t == "email") return "email";
   if (t == "password") return "secret";
-  if (contains(ascii_lower(f.autocomplete), "email")) return "email";
+  if (contains(base::ascii_lowercase(f.autocomplete), "email")) return "email";
   return "text";
 }
 
 // Whether an empty field looks like where the user name goes, judged by its
 // name, id and label; a field naming a password never does.
 bool names_a_user(const LoginFormField& f) {
-  const std::array<std::string, 3> names{ascii_lower(f.name), ascii_lower(f.id), ascii_lower(f.label)};
+  const std::array<std::string, 3> names{base::ascii_lowercase(f.name), base::ascii_lowercase(f.id), base::ascii_lowercase(f.label)};
   const auto any_contains = [&](std::string_view word) {
     return std::ranges::any_of(names, [&](const std::string& n) { return contains(n, word); });
   };
@@ -62,12 +61,12 @@ std::string label_for(const LoginFormField& f) {
   for (const std::string* text : {&f.label, &f.name, &f.id}) {
     if (!blank(*text)) return std::string(base::trim_unicode_whitespace(*text));
   }
-  return equals_ignoring_ascii_case(f.type, "password") ? "Password" : "Field";
+  return base::ascii_iequals(f.type, "password") ? "Password" : "Field";
 }
 
 std::size_t count_password_inputs(std::span<const LoginFormField> fields) {
   return static_cast<std::size_t>(std::ranges::count_if(
-      fields, [](const LoginFormField& f) { return equals_ignoring_ascii_case(f.type, "password"); }));
+      fields, [](const LoginFormField& f) { return base::ascii_iequals(f.type, "password"); }));
 }
 
 std::vector<VaultField> change_password_fields(const SaveLoginRequest& request, const vault::VaultEntry* existing) {
@@ -115,10 +114,10 @@ std::vector<VaultField> vault_fields_from_login_form(std::span<const LoginFormFi
     return username;
   };
   for (const LoginFormField& f : form_fields) {
-    const std::string t = ascii_lower(f.type);
+    const std::string t = base::ascii_lowercase(f.type);
     if (is_skipped_type(t)) continue;
     std::string kind = kind_for(f, t);
-    const std::string ac = ascii_lower(f.autocomplete);
+    const std::string ac = base::ascii_lowercase(f.autocomplete);
     std::string value;
     if (!blank(f.value)) {
       value = f.value;

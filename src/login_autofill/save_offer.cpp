@@ -21,7 +21,7 @@ Result<bool> should_offer_save(storage::Database& db, std::string_view host, std
     return false;
   };
   if (base::trim_unicode_whitespace(password).empty()) return refuse("empty password");
-  if (!autofill_flag(db, kOfferSaveKey, "1")) return refuse("offer-save setting off");
+  if (!autofill_flag(db, data::settings::kVaultOfferSave)) return refuse("offer-save setting off");
   auto configured = vault::vault_is_configured(db);
   if (!configured) return fail(std::move(configured).error());
   if (!*configured) return refuse("vault not configured");
@@ -30,7 +30,7 @@ Result<bool> should_offer_save(storage::Database& db, std::string_view host, std
   const std::vector<std::string> never = read_never_save_hosts(db);
   if (std::ranges::find(never, *h) != never.end()) return refuse("host on never-save list");
   if (page_url.starts_with("https://")) return true;
-  if (autofill_flag(db, kSaveHttpLoginsKey, "0")) return true;
+  if (autofill_flag(db, data::settings::kVaultSaveHttpLogins)) return true;
   return refuse("non-https page and save-on-http disabled");
 }
 

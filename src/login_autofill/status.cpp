@@ -11,9 +11,9 @@ Result<AutofillStatus> autofill_status(storage::Database& db, vault::VaultSessio
   AutofillStatus status;
   status.configured = *configured;
   status.unlocked = session.is_unlocked();
-  status.autofill_enabled = autofill_flag(db, kAutofillEnabledKey, "1");
-  status.offer_save = autofill_flag(db, kOfferSaveKey, "1");
-  status.save_http_logins = autofill_flag(db, kSaveHttpLoginsKey, "0");
+  status.autofill_enabled = autofill_flag(db, data::settings::kVaultAutofillEnabled);
+  status.offer_save = autofill_flag(db, data::settings::kVaultOfferSave);
+  status.save_http_logins = autofill_flag(db, data::settings::kVaultSaveHttpLogins);
   return status;
 }
 

@@ -11,9 +11,9 @@ namespace login_autofill {
 struct AutofillStatus {
   bool configured = false;
   bool unlocked = false;
-  bool autofill_enabled = false;  // vault_autofill_enabled, word flag, "1" when absent
-  bool offer_save = false;        // vault_offer_save, word flag, "1" when absent
-  bool save_http_logins = false;  // vault_save_http_logins, word flag, "0" when absent
+  bool autofill_enabled = false;  // vault_autofill_enabled
+  bool offer_save = false;        // vault_offer_save
+  bool save_http_logins = false;  // vault_save_http_logins
 
   bool operator==(const AutofillStatus&) const = default;
 };
