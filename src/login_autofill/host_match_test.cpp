@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "url/url.h"
+
 namespace login_autofill {
 namespace {
 
@@ -30,6 +33,39 @@ TEST(NormalizeHostTest, ReducesHostsAddressesAndUrls) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(normalize_host(c.input), c.want);
   }
+}
+
+// The host of a URL exactly as the URL parser gives it, lower-cased and
+// without one leading "www.".
+std::optional<std::string> host_by_parser(std::string_view text) {
+  auto parsed = url::parse(text);
+  if (!parsed || !parsed->host || parsed->host->empty()) return std::nullopt;
+  std::string host = base::ascii_lowercase(*parsed->host);
+  if (host.size() > 3 && host.starts_with("www.")) host.erase(0, 4);
+  return host;
+}
+
+// Addresses of the plain http(s) form skip the URL parser; every address,
+// plain or not, must come out as the parser has it.
+TEST(NormalizeHostTest, AddressesGiveTheParsersHost) {
+  const std::string_view schemes[] = {"http://", "https://", "HTTPS://", "ftp://", "https:///"};
+  const std::string_view users[] = {"", "u:p@", "a@"};
+  const std::string_view hosts[] = {
+      "example.com", "WWW.Example.COM", "www.", "www", "a..b", ".a.b", "xn--bcher-kva.example",
+      "xn--zz.example", "a.XN--bcher-kva", "1.2.3.4", "0x7f.1", "host.123", "host.0x1", "123abc.com",
+      "-a-.b", "a.b.", "a_b.com", "ex%61mple.com", "[::1]", "b\u00fc.de", "exa\tmple.com", "", ".",
+      "a.b..", "09.com", "a.09"};
+  const std::string_view ports[] = {"", ":", ":80", ":443", ":8443", ":65535", ":65536", ":99999", ":x", ":08"};
+  const std::string_view tails[] = {"", "/", "/path?q=%41#f", "?q", "#f", "\\x", "/a b", "@x"};
+  for (auto scheme : schemes)
+    for (auto user : users)
+      for (auto host : hosts)
+        for (auto port : ports)
+          for (auto tail : tails) {
+            const std::string text = std::string(scheme) + std::string(user) + std::string(host) + std::string(port) +
+                               std::string(tail);
+            ASSERT_EQ(normalize_host(text), host_by_parser(text)) << text;
+          }
 }
 
 TEST(EntryMatchesHostTest, ComparesNormalisedHostsExactly) {
