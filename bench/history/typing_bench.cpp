@@ -3,8 +3,8 @@
 // realistic words letter by letter, a typo of each letter by letter, and
 // rare one- and two-character texts (the start of a typo, a rare letter,
 // LIKE's wildcards). Reports the median, 99th percentile and largest time
-// per keystroke (wall clock and thread CPU time) and prints the slowest ten,
-// through the indexes and by the plain statements.
+// per keystroke (wall clock and thread CPU time) and prints the ten with the
+// most CPU time, through the indexes and by the plain statements.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <time.h>
@@ -59,7 +59,7 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
   const auto typed = keystrokes();
   std::vector<double> wall_ms;
   std::vector<double> cpu_ms;
-  std::vector<std::pair<double, std::string>> slowest;
+  std::vector<std::pair<double, std::string>> slowest;  // CPU time, "text"=cpu/wall
   for (auto _ : state) {
     for (const auto& text : typed) {
       const auto start = std::chrono::steady_clock::now();
@@ -70,7 +70,7 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
       if (!got) state.SkipWithError(got.error().c_str());
       benchmark::DoNotOptimize(got);
       wall_ms.push_back(took.count());
-      slowest.emplace_back(took.count(), text);
+      slowest.emplace_back(cpu_ms.back(), fmt::format("\"{}\"={:.2f}/{:.2f}ms", text, cpu_ms.back(), took.count()));
     }
   }
   state.counters["keystrokes"] = static_cast<double>(typed.size());
@@ -81,10 +81,8 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
   state.counters["cpu_p99_ms"] = percentile(cpu_ms, 0.99);
   state.counters["cpu_max_ms"] = percentile(cpu_ms, 1.0);
   std::ranges::sort(slowest, std::greater<>());
-  std::string label = "slowest:";
-  for (std::size_t i = 0; i < std::min<std::size_t>(10, slowest.size()); ++i) {
-    label += fmt::format(" \"{}\"={:.2f}ms", slowest[i].second, slowest[i].first);
-  }
+  std::string label = "slowest (cpu/wall):";
+  for (std::size_t i = 0; i < std::min<std::size_t>(10, slowest.size()); ++i) label += " " + slowest[i].second;
   state.SetLabel(label);
 }
 

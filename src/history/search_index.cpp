@@ -6,7 +6,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace history {
@@ -18,20 +20,26 @@ struct IndexedTable {
   std::string_view terms;  // its term list, an fts5vocab table in the temp schema
   std::string_view order;  // the column newest-first order is by
   std::int64_t limit;
-  // From this many trigram candidates on, the plain statement is cheaper:
-  // walking the index on `order` it stops after `limit` matches, which come
-  // the sooner the more rows match, while the narrowed query fetches every
-  // candidate (a few microseconds each against a fraction of one per row
-  // walked).
-  std::int64_t plain_from;
-  // The same for one- and two-character texts, counted in index entries
-  // (a row can hold several trigrams beginning with the text).
-  std::int64_t short_plain_from;
 };
 
-constexpr IndexedTable kHistory{"browsing_history", "history_text", "history_text_terms", "visited_at", 40, 500,
-                                3000};
-constexpr IndexedTable kBookmarks{"bookmarks", "bookmark_text", "bookmark_text_terms", "created_at", 20, 100, 300};
+constexpr IndexedTable kHistory{"browsing_history", "history_text", "history_text_terms", "visited_at", 40};
+constexpr IndexedTable kBookmarks{"bookmarks", "bookmark_text", "bookmark_text_terms", "created_at", 20};
+
+// Candidates (rows holding the query's trigrams, or index entries beginning
+// with a short text) cost about ten times more to fetch than a row costs to
+// walk newest first, the plain statement's way. When C of N rows are
+// candidates and the matches are spread over time, the walk meets `limit`
+// of them after about limit * N / C rows, so fetching is cheaper while
+// C < sqrt(limit * N / 10), about 2 * sqrt(N); both then cost about as much
+// as walking 20 * sqrt(N) rows (20,000 rows of 1,000,000).
+std::int64_t fetch_below(std::int64_t rows) {
+  return std::max<std::int64_t>(200, static_cast<std::int64_t>(2 * std::sqrt(static_cast<double>(rows))));
+}
+
+// With more candidates the walk goes first, over as many rows as fetching
+// that many candidates would cost: matches crowded into old rows, or
+// candidates that hold the trigrams but not the text, are then fetched.
+constexpr std::int64_t kWalkPerFetch = 10;
 
 const IndexedTable& table_of(Source source) { return source == Source::kHistory ? kHistory : kBookmarks; }
 
@@ -137,6 +145,26 @@ std::string narrowed_sql(const IndexedTable& t) {
       t.table, t.order, t.limit, t.index);
 }
 
+// The position of the ?1-th newest row (counting from 0), in the plain
+// statement's order.
+std::string walk_end_sql(const IndexedTable& t) {
+  return fmt::format("SELECT {1}, rowid FROM {0} ORDER BY {1} DESC, rowid LIMIT 1 OFFSET ?1", t.table, t.order);
+}
+
+// The plain statement over the rows up to the position ?2, ?3: the range
+// keeps the walk on the index in the plain statement's order, so it still
+// stops at the `limit`-th match.
+std::string walk_sql(const IndexedTable& t) {
+  return fmt::format(
+      "SELECT url, title FROM {0} WHERE {1} >= ?2 AND NOT ({1} = ?2 AND rowid > ?3) "
+      "AND (url LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\') ORDER BY {1} DESC, rowid LIMIT {2}",
+      t.table, t.order, t.limit);
+}
+
+// Rowids only grow (unless rows are inserted with chosen ones), so the
+// largest is a cheap estimate of the table's size.
+std::string size_sql(const IndexedTable& t) { return fmt::format("SELECT max(rowid) FROM {}", t.table); }
+
 std::string count_sql(const IndexedTable& t) {
   return fmt::format("SELECT count(*) FROM (SELECT rowid FROM {0} WHERE {0} MATCH ?1 LIMIT ?2)", t.index);
 }
@@ -161,9 +189,12 @@ std::string candidates_sql(const IndexedTable& t) {
 
 // The statement texts of both tables, made once.
 struct Statements {
-  std::string plain, narrowed, count, create_terms, term_rows, candidates;
+  std::string plain, walk_end, walk, size, narrowed, count, create_terms, term_rows, candidates;
   explicit Statements(const IndexedTable& t)
       : plain(plain_sql(t)),
+        walk_end(walk_end_sql(t)),
+        walk(walk_sql(t)),
+        size(size_sql(t)),
         narrowed(narrowed_sql(t)),
         count(count_sql(t)),
         create_terms(create_terms_sql(t)),
@@ -194,15 +225,61 @@ Result<std::vector<SourceRow>> run_plain(storage::Database& db, const IndexedTab
   return collect(*stmt);
 }
 
-// Whether the index yields at least `t.plain_from` candidates for
-// `expression`; counting stops there. An error means the index is missing.
-Result<bool> has_many_candidates(storage::Database& db, const IndexedTable& t, const std::string& expression) {
-  auto stmt = db.prepare(statements_of(t).count);
+Result<std::int64_t> estimated_rows(storage::Database& db, const IndexedTable& t) {
+  auto stmt = db.prepare(statements_of(t).size);
   if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, std::string_view(expression)).bind(2, t.plain_from);
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  return *row && stmt->integer(0) >= t.plain_from;
+  return *row ? stmt->integer(0) : 0;
+}
+
+struct ValueFree {
+  void operator()(sqlite3_value* v) const noexcept { sqlite3_value_free(v); }
+};
+using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+
+// The answer when the newest `rows` rows hold `t.limit` matches (then they
+// are the first matches of the plain statement too), else nothing.
+Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db, const IndexedTable& t,
+                                                          std::string_view query, std::int64_t rows) {
+  Value end_order;
+  std::int64_t end_rowid = 0;
+  {
+    auto end = db.prepare(statements_of(t).walk_end);
+    if (!end) return fail(std::move(end).error());
+    end->bind(1, rows - 1);
+    auto row = end->step();
+    if (!row) return fail(std::move(row).error());
+    // A table of fewer rows is walked whole: the plain statement.
+    if (!*row) {
+      auto all = run_plain(db, t, query);
+      if (!all) return fail(std::move(all).error());
+      return std::optional(std::move(*all));
+    }
+    end_order.reset(sqlite3_value_dup(sqlite3_column_value(end->get(), 0)));
+    end_rowid = end->integer(1);
+    if (!end_order) return fail("out of memory");
+  }
+  auto stmt = db.prepare(statements_of(t).walk);
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, std::string_view(like_pattern(query))).bind(3, end_rowid);
+  sqlite3_bind_value(stmt->get(), 2, end_order.get());
+  auto found = collect(*stmt);
+  if (!found) return fail(std::move(found).error());
+  if (static_cast<std::int64_t>(found->size()) < t.limit) return std::optional<std::vector<SourceRow>>();
+  return std::optional(std::move(*found));
+}
+
+// How many candidates the index yields for `expression`, counting up to
+// `cap`. An error means the index is missing.
+Result<std::int64_t> count_candidates(storage::Database& db, const IndexedTable& t, const std::string& expression,
+                                      std::int64_t cap) {
+  auto stmt = db.prepare(statements_of(t).count);
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, std::string_view(expression)).bind(2, cap);
+  auto row = stmt->step();
+  if (!row) return fail(std::move(row).error());
+  return *row ? stmt->integer(0) : 0;
 }
 
 Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const IndexedTable& t, std::string_view query,
@@ -210,8 +287,16 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
   const std::string expression = trigram_expression(query, starts);
   const std::size_t chars = starts.size() - 1;
   if (chars <= kLongQueryChars) {
-    auto many = has_many_candidates(db, t, expression);
-    if (!many || *many) return run_plain(db, t, query);
+    auto rows = estimated_rows(db, t);
+    if (!rows) return fail(std::move(rows).error());
+    const std::int64_t few = fetch_below(*rows);
+    auto count = count_candidates(db, t, expression, few);
+    if (!count) return run_plain(db, t, query);
+    if (*count >= few) {
+      auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
+      if (!newest) return fail(std::move(newest).error());
+      if (*newest) return std::move(**newest);
+    }
   }
   auto stmt = db.prepare(statements_of(t).narrowed);
   if (!stmt) return run_plain(db, t, query);
@@ -222,10 +307,10 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
 }
 
 // The rows holding a trigram that begins with one of `prefixes`, as a JSON
-// array, or nothing when there are `t.short_plain_from` index entries or more
-// (or the index is missing).
-std::optional<std::string> few_candidates(storage::Database& db, const IndexedTable& t,
-                                          const std::vector<std::string>& prefixes) {
+// array; with `cap`, nothing once there are that many index entries. Nothing
+// too when the index is missing.
+std::optional<std::string> candidates_of(storage::Database& db, const IndexedTable& t,
+                                         const std::vector<std::string>& prefixes, std::optional<std::int64_t> cap) {
   {
     auto create = db.prepare(statements_of(t).create_terms);
     if (!create || !create->run()) return std::nullopt;
@@ -239,7 +324,7 @@ std::optional<std::string> few_candidates(storage::Database& db, const IndexedTa
     const std::string end = prefix + '\xFF';
     stmt->bind(1, std::string_view(prefix))
         .bind(2, std::string_view(end))
-        .bind(3, t.short_plain_from - static_cast<std::int64_t>(rows.size()));
+        .bind(3, cap ? *cap - static_cast<std::int64_t>(rows.size()) : std::int64_t{-1});
     for (;;) {
       auto row = stmt->step();
       if (!row) return std::nullopt;
@@ -247,7 +332,7 @@ std::optional<std::string> few_candidates(storage::Database& db, const IndexedTa
       rows.push_back(stmt->integer(0));
     }
     sqlite3_reset(stmt->get());
-    if (static_cast<std::int64_t>(rows.size()) >= t.short_plain_from) return std::nullopt;
+    if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::nullopt;
   }
   std::ranges::sort(rows);
   const auto [first, last] = std::ranges::unique(rows);
@@ -256,8 +341,18 @@ std::optional<std::string> few_candidates(storage::Database& db, const IndexedTa
 }
 
 Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTable& t, std::string_view query) {
-  const auto candidates = few_candidates(db, t, term_prefixes(query));
-  if (!candidates) return run_plain(db, t, query);
+  const auto prefixes = term_prefixes(query);
+  auto rows = estimated_rows(db, t);
+  if (!rows) return fail(std::move(rows).error());
+  const std::int64_t few = fetch_below(*rows);
+  auto candidates = candidates_of(db, t, prefixes, few);
+  if (!candidates) {
+    auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
+    if (!newest) return fail(std::move(newest).error());
+    if (*newest) return std::move(**newest);
+    candidates = candidates_of(db, t, prefixes, std::nullopt);
+    if (!candidates) return run_plain(db, t, query);
+  }
   auto stmt = db.prepare(statements_of(t).candidates);
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, std::string_view(like_pattern(query))).bind(2, std::string_view(*candidates));

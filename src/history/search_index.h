@@ -36,16 +36,15 @@ enum class SearchPlan { kFastest, kPlainScan };
 // equal times in insertion order), at most 40 history resp. 20 bookmark
 // rows. `query` is the trimmed, non-empty, valid UTF-8 typed text.
 //
-// With kFastest the work is bounded whatever the query:
-// - three or more characters: the rows holding up to 16 of the query's
-//   trigrams are the candidates, unless there are so many that walking the
-//   rows newest first reaches the matches sooner;
-// - one or two characters: the candidates are the rows holding a trigram
-//   that begins with the text, read from the index's term list while there
-//   are few of them; with many, the newest-first walk meets the matches soon;
-// - a text longer than any candidate's url and title matches nothing, which
-//   is known without comparing it (SQLite's LIKE would refuse a pattern over
-//   50,000 bytes).
+// With kFastest the work is bounded whatever the query. The candidates are
+// the rows holding up to 16 of the query's trigrams (three or more
+// characters) or holding a trigram that begins with the text (one or two
+// characters, read from the index's term list). Few candidates are fetched
+// at once; with many, the newest rows are walked first, where a text that
+// many rows hold usually fills the answer, and only when it does not are all
+// candidates fetched. A text longer than every candidate's url and title
+// matches nothing, which is known without comparing it (SQLite's LIKE would
+// refuse a pattern over 50,000 bytes).
 // The answer is the plain statement's, except that a query too long for
 // LIKE gives no rows instead of "LIKE or GLOB pattern too complex" when no
 // candidate is long enough to hold it.

@@ -115,3 +115,58 @@ TEST_F(QueryOmniboxSuggestionsTest, ReadsAtMost40HistoryAnd20BookmarkRows) {
 
 }  // namespace
 }  // namespace history
+
+namespace history {
+namespace {
+
+// SQLite work of one call, in thousands of virtual machine steps, and the
+// most memory SQLite held during it beyond what it held before.
+struct SqliteCost {
+  int kilo_steps = 0;
+  std::int64_t peak_bytes = 0;
+};
+
+int count_steps(void* steps) {
+  ++*static_cast<int*>(steps);
+  return 0;
+}
+
+template <typename F>
+SqliteCost sqlite_cost(storage::Database& db, F&& call) {
+  SqliteCost cost;
+  const std::int64_t before = sqlite3_memory_used();
+  sqlite3_memory_highwater(1);
+  sqlite3_progress_handler(db.handle(), 1000, &count_steps, &cost.kilo_steps);
+  call();
+  sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+  cost.peak_bytes = sqlite3_memory_highwater(0) - before;
+  return cost;
+}
+
+// A pasted text of any length costs about what reading it and the table once
+// costs: a 1 MiB query over rows of 3,000 and of three "x" holds a few copies
+// of the query in memory and takes no more SQLite work than two passes of a
+// short query over the table (every row is too short to hold it, which is
+// known without comparing them; before, it took 40 s and 3.8 GiB).
+TEST(OmniboxBudgetTest, AMebibyteQueryCostsAboutItsOwnSize) {
+  testing::TestProfile profile;
+  profile.add_bookmark("https://x.example/" + std::string(3000, 'x'), "", "2026-03-10T10:00:00+00:00");
+  profile.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      "INSERT INTO browsing_history (id, url, title, visited_at) "
+      "SELECT 'h' || i, 'https://h.example/xxx' || i, 'xxx', printf('2026-03-10T10:%02d:%02d+00:00', i / 60, i % 60) "
+      "FROM n");
+  const std::string query(1 << 20, 'x');
+  Result<std::vector<OmniboxSuggestion>> got = std::vector<OmniboxSuggestion>();
+  const SqliteCost long_query = sqlite_cost(profile.db(), [&] { got = query_omnibox_suggestions(profile.db(), query); });
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_TRUE(got->empty());
+  const SqliteCost scan = sqlite_cost(profile.db(), [&] {
+    (void)query_omnibox_suggestions(profile.db(), "qqq", SearchPlan::kPlainScan);
+  });
+  EXPECT_LE(long_query.kilo_steps, 2 * scan.kilo_steps);
+  EXPECT_LE(long_query.peak_bytes, 8 * std::int64_t{1} << 20);
+}
+
+}  // namespace
+}  // namespace history
