@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +111,12 @@ class RawStatements {
 
 using Clock = std::chrono::steady_clock;
 
+double thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 // The service's record_browsing_visit on the profile and the floor's plain
 // statements on the same profile without the suggestion indexes (both files
 // on the same disk, full syncs), taking turns visit by visit so that the
@@ -125,6 +132,8 @@ void record_alternating(benchmark::State& state, bool merge) {
   RawStatements raw(*floor_file);
   std::vector<double> service_us;
   std::vector<double> floor_us;
+  double service_cpu_us = 0;
+  double floor_cpu_us = 0;
   std::int64_t n = 0;
   for (auto _ : state) {
     const std::string url =
@@ -133,6 +142,7 @@ void record_alternating(benchmark::State& state, bool merge) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool service = (turn == 0) == service_first;
       const auto start = Clock::now();
+      const double cpu_start = thread_cpu_us();
       bool ok = true;
       if (service) {
         ok = static_cast<bool>(record_browsing_visit(profile.db(), url, merge ? "Issues" : "A page", std::nullopt,
@@ -142,6 +152,7 @@ void record_alternating(benchmark::State& state, bool merge) {
       }
       const std::chrono::duration<double, std::micro> took = Clock::now() - start;
       (service ? service_us : floor_us).push_back(took.count());
+      (service ? service_cpu_us : floor_cpu_us) += thread_cpu_us() - cpu_start;
       if (!ok) state.SkipWithError(service ? "record_browsing_visit failed" : "floor statement failed");
     }
   }
@@ -155,6 +166,8 @@ void record_alternating(benchmark::State& state, bool merge) {
   state.counters["service_median_us"] = median(service_us);
   state.counters["floor_median_us"] = median(floor_us);
   state.counters["ratio_mean"] = mean(service_us) / mean(floor_us);
+  state.counters["service_cpu_us"] = service_cpu_us / static_cast<double>(service_us.size());
+  state.counters["floor_cpu_us"] = floor_cpu_us / static_cast<double>(floor_us.size());
   state.counters["ratio_median"] = median(service_us) / median(floor_us);
 }
 
