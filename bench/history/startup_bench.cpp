@@ -26,15 +26,10 @@ double start_once(const std::filesystem::path& binary, const std::vector<std::st
 }
 
 void BM_StartupLargeProfileVsFloor(benchmark::State& state) {
-  const auto dir = [&] {
-    BenchProfile profile(state);  // generated, then closed before the starts
-    return profile.ok() ? profile.dir() : std::filesystem::path();
-  }();
-  if (dir.empty()) return;
-  if (std::getenv("ORVANTA_BENCH_PROFILE_DIR") == nullptr) {
-    state.SkipWithError("set ORVANTA_BENCH_PROFILE_DIR to keep the generated profile");
-    return;
-  }
+  // The generator's connection stays open, idle, as another reader would.
+  BenchProfile profile(state);
+  if (!profile.ok()) return;
+  const auto dir = profile.dir();
   const auto floor = std::filesystem::path(ORVANTA_BINARY_DIR) / "bench" / "spine" / "startup_floor";
   std::vector<double> service_ms;
   std::vector<double> floor_ms;
