@@ -1,0 +1,249 @@
+#include "ai_settings/provider_settings.h"
+
+#include <fmt/format.h>
+
+#include "ai_settings/providers.h"
+#include "base/text.h"
+#include "data/settings.h"
+
+namespace ai_settings {
+namespace {
+
+constexpr std::string_view kProviderKey = "ai_provider";
+constexpr std::string_view kActiveModelKey = "ai_model";
+constexpr std::string_view kActiveKeyKey = "ai_api_key";
+constexpr std::string_view kActiveBaseKey = "ai_base_url";
+constexpr std::string_view kOllamaReadyKey = "ai_ready_ollama";
+
+std::string model_key(std::string_view id) { return fmt::format("ai_model_{}", id); }
+std::string api_key_key(std::string_view id) { return fmt::format("ai_key_{}", id); }
+std::string base_key(std::string_view id) { return fmt::format("ai_base_{}", id); }
+
+bool is_blank(std::string_view text) { return base::trim_unicode_whitespace(text).empty(); }
+
+// A setting's text; "" when it is absent.
+Result<std::string> text(storage::Database& db, std::string_view key) {
+  auto value = data::get_setting(db, key);
+  if (!value) return fail(std::move(value).error());
+  return value->value_or("");
+}
+
+// The per-provider value when it is not blank, else the active copy while
+// `id` is the active provider, else "".
+Result<std::string> own_or_active(storage::Database& db, std::string_view id, std::string_view own_key,
+                                  std::string_view active_key) {
+  auto own = text(db, own_key);
+  if (!own || !is_blank(*own)) return own;
+  auto active = text(db, kProviderKey);
+  if (!active) return active;
+  if (*active != id) return std::string();
+  return text(db, active_key);
+}
+
+// Runs each write in order; the first failure ends the run.
+Result<void> store_all(storage::Database& db,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> writes) {
+  for (const auto& [key, value] : writes) {
+    if (auto ok = data::set_setting(db, key, value); !ok) return ok;
+  }
+  return {};
+}
+
+Result<void> migrate_key_provider(storage::Database& db, std::string_view id) {
+  auto own_key = text(db, api_key_key(id));
+  if (!own_key) return fail(std::move(own_key).error());
+  if (!is_blank(*own_key)) return {};
+  auto legacy_key = text(db, kActiveKeyKey);
+  if (!legacy_key) return fail(std::move(legacy_key).error());
+  if (is_blank(*legacy_key)) return {};
+  if (auto ok = data::set_setting(db, api_key_key(id), *legacy_key); !ok) return ok;
+  auto own_model = text(db, model_key(id));
+  if (!own_model) return fail(std::move(own_model).error());
+  if (!is_blank(*own_model)) return {};
+  auto legacy_model = text(db, kActiveModelKey);
+  if (!legacy_model) return fail(std::move(legacy_model).error());
+  return data::set_setting(db, model_key(id), *legacy_model);
+}
+
+Result<void> migrate_ollama(storage::Database& db) {
+  auto ready = text(db, kOllamaReadyKey);
+  if (!ready) return fail(std::move(ready).error());
+  if (*ready == "1") return {};
+  auto model = text(db, kActiveModelKey);
+  if (!model) return fail(std::move(model).error());
+  auto base = text(db, kActiveBaseKey);
+  if (!base) return fail(std::move(base).error());
+  if (is_blank(*model) && is_blank(*base)) return {};
+  auto own_model = text(db, model_key("ollama"));
+  if (!own_model) return fail(std::move(own_model).error());
+  if (is_blank(*own_model)) {
+    if (auto ok = data::set_setting(db, model_key("ollama"), *model); !ok) return ok;
+  }
+  auto own_base = text(db, base_key("ollama"));
+  if (!own_base) return fail(std::move(own_base).error());
+  if (is_blank(*own_base) && !is_blank(*base)) {
+    if (auto ok = data::set_setting(db, base_key("ollama"), *base); !ok) return ok;
+  }
+  return data::set_setting(db, kOllamaReadyKey, "1");
+}
+
+Result<std::string> save_ollama(storage::Database& db, std::string_view model, std::string_view address,
+                                const ReachabilityCheck& reachable) {
+  std::string chosen_model(base::trim_unicode_whitespace(model));
+  if (chosen_model.empty()) chosen_model = kOllamaDefaultModel;
+  std::string chosen_address(base::trim_unicode_whitespace(address));
+  if (chosen_address.empty()) {
+    auto saved = text(db, base_key("ollama"));
+    if (!saved) return saved;
+    chosen_address = is_blank(*saved) ? std::string(kOllamaDefaultAddress) : std::move(*saved);
+  }
+  if (auto ok = store_all(db, {{"ai_model_ollama", chosen_model},
+                               {"ai_base_ollama", chosen_address},
+                               {kOllamaReadyKey, "1"},
+                               {kProviderKey, "ollama"},
+                               {kActiveModelKey, chosen_model}});
+      !ok) {
+    return fail(std::move(ok).error());
+  }
+  const bool is_reachable = reachable(chosen_address);
+  if (auto ok = store_all(db, {{kActiveBaseKey, chosen_address}, {kActiveKeyKey, ""}}); !ok) {
+    return fail(std::move(ok).error());
+  }
+  if (is_reachable) return std::string("Configuration saved. Ollama is ready.");
+  return std::string(
+      "Configuration saved, but Orvanta could not reach Ollama. Install or open the Ollama app, or "
+      "choose another AI.");
+}
+
+Result<std::string> save_key_provider(storage::Database& db, const Provider& provider, std::string_view model,
+                                      std::optional<std::string_view> key) {
+  const std::string chosen_model(base::trim_unicode_whitespace(model));
+  if (auto ok = data::set_setting(db, model_key(provider.id), chosen_model); !ok) return fail(std::move(ok).error());
+  if (key) {
+    if (auto ok = data::set_setting(db, api_key_key(provider.id), *key); !ok) return fail(std::move(ok).error());
+  }
+  auto saved_key = text(db, api_key_key(provider.id));
+  if (!saved_key) return saved_key;
+  if (auto ok = store_all(db, {{kProviderKey, provider.id}, {kActiveModelKey, chosen_model}, {kActiveBaseKey, ""}});
+      !ok) {
+    return fail(std::move(ok).error());
+  }
+  const bool has_key = !is_blank(*saved_key);
+  if (auto ok = data::set_setting(db, kActiveKeyKey, has_key ? std::string_view(*saved_key) : ""); !ok) {
+    return fail(std::move(ok).error());
+  }
+  if (!has_key) return std::string("Configuration saved. This AI still needs an API key.");
+  return fmt::format("Configuration saved. {} is ready.", provider.display_name);
+}
+
+}  // namespace
+
+Result<std::string> provider_model(storage::Database& db, std::string_view id) {
+  return own_or_active(db, id, model_key(id), kActiveModelKey);
+}
+
+Result<std::string> provider_base_url(storage::Database& db, std::string_view id) {
+  return own_or_active(db, id, base_key(id), kActiveBaseKey);
+}
+
+Result<bool> provider_is_ready(storage::Database& db, std::string_view id) {
+  const Provider* provider = find_provider(id);
+  if (provider == nullptr) return false;
+  if (provider->needs_key) {
+    auto key = own_or_active(db, id, api_key_key(id), kActiveKeyKey);
+    if (!key) return fail(std::move(key).error());
+    return !is_blank(*key);
+  }
+  auto ready = text(db, kOllamaReadyKey);
+  if (!ready) return fail(std::move(ready).error());
+  if (*ready == "1") return true;
+  auto active = text(db, kProviderKey);
+  if (!active) return fail(std::move(active).error());
+  if (*active != id) return false;
+  for (std::string_view key : {kActiveModelKey, kActiveBaseKey}) {
+    auto value = text(db, key);
+    if (!value) return fail(std::move(value).error());
+    if (!is_blank(*value)) return true;
+  }
+  return false;
+}
+
+Result<void> migrate_legacy_ai_settings(storage::Database& db) {
+  auto active = text(db, kProviderKey);
+  if (!active) return fail(std::move(active).error());
+  const Provider* provider = find_provider(*active);
+  if (provider == nullptr) return {};
+  return provider->needs_key ? migrate_key_provider(db, provider->id) : migrate_ollama(db);
+}
+
+Result<std::string> save_ai_provider(storage::Database& db, std::string_view provider, std::string_view model,
+                                     std::string_view address, std::optional<std::string_view> key,
+                                     const ReachabilityCheck& reachable) {
+  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
+  if (provider == kProviderOff) {
+    if (auto ok = store_all(db, {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}}); !ok) {
+      return fail(std::move(ok).error());
+    }
+    return std::string("Configuration saved.");
+  }
+  const Provider* known = find_provider(provider);
+  if (known == nullptr) return std::string("Configuration saved.");
+  if (!known->needs_key) return save_ollama(db, model, address, reachable);
+  return save_key_provider(db, *known, model, key);
+}
+
+Result<std::string> remove_ai_provider(storage::Database& db, std::string_view provider) {
+  const Provider* known = find_provider(provider);
+  if (known == nullptr) return fail(fmt::format("unknown AI provider `{}`", provider));
+  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
+  const std::string model = model_key(known->id), key = api_key_key(known->id), base = base_key(known->id);
+  if (auto ok = store_all(db, {{key, ""}, {model, ""}, {base, ""}}); !ok) return fail(std::move(ok).error());
+  if (!known->needs_key) {
+    if (auto ok = data::set_setting(db, kOllamaReadyKey, ""); !ok) return fail(std::move(ok).error());
+  }
+  auto active = text(db, kProviderKey);
+  if (!active) return active;
+  if (*active == known->id) {
+    if (auto ok = store_all(db, {{kProviderKey, kProviderOff},
+                                 {kActiveKeyKey, ""},
+                                 {kActiveModelKey, ""},
+                                 {kActiveBaseKey, ""}});
+        !ok) {
+      return fail(std::move(ok).error());
+    }
+  }
+  return fmt::format("{} was removed from this device.", known->display_name);
+}
+
+Result<void> add_page_members(storage::Database& db, rpc::Value& init) {
+  auto stored = data::get_setting(db, kProviderKey);
+  if (!stored) return fail(std::move(stored).error());
+  const std::string active = stored->value_or(std::string(kProviderOff));
+  auto model = provider_model(db, active);
+  if (!model) return fail(std::move(model).error());
+  auto base = provider_base_url(db, active);
+  if (!base) return fail(std::move(base).error());
+  auto key_saved = provider_is_ready(db, active);
+  if (!key_saved) return fail(std::move(key_saved).error());
+  rpc::Value ready = rpc::Value::object(), models = rpc::Value::object();
+  for (const Provider& p : kProviders) {
+    auto is_ready = provider_is_ready(db, p.id);
+    if (!is_ready) return fail(std::move(is_ready).error());
+    ready[std::string(p.id)] = *is_ready;
+    auto own_model = provider_model(db, p.id);
+    if (!own_model) return fail(std::move(own_model).error());
+    models[std::string(p.id)] = std::move(*own_model);
+  }
+  auto ollama_base = provider_base_url(db, "ollama");
+  if (!ollama_base) return fail(std::move(ollama_base).error());
+  init["aiProvider"] = active;
+  init["aiModel"] = std::move(*model);
+  init["aiBaseUrl"] = std::move(*base);
+  init["aiKeySaved"] = *key_saved;
+  init["aiReady"] = std::move(ready);
+  init["aiModels"] = std::move(models);
+  init["aiBases"] = rpc::Value{{"ollama", std::move(*ollama_base)}};
+  return {};
+}
+
+}  // namespace ai_settings

@@ -1,0 +1,66 @@
+// The Ask AI settings of the profile: which provider is active, and for each
+// provider its model, API key and (Ollama) address, kept in the settings
+// table. Every operation runs on the caller's connection, under the caller's
+// database lock; a store error ends it (earlier writes stay) and is returned
+// as SQLite's message. No error text ever holds an API key.
+//
+// Keys: `ai_provider` (absent counts as "off"), the active provider's copies
+// `ai_model`, `ai_api_key`, `ai_base_url`, and per provider `ai_model_<id>`,
+// `ai_key_<id>`, `ai_base_<id>`, plus `ai_ready_ollama`.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "rpc/json.h"
+#include "storage/database.h"
+
+namespace ai_settings {
+
+// The model saved for `id`: `ai_model_<id>` when it is not blank, else the
+// active copy `ai_model` when `id` is the active provider, else "".
+[[nodiscard]] Result<std::string> provider_model(storage::Database& db, std::string_view id);
+
+// The address saved for `id`, read the same way from `ai_base_<id>` and
+// `ai_base_url`.
+[[nodiscard]] Result<std::string> provider_base_url(storage::Database& db, std::string_view id);
+
+// Whether `id` can answer: a key provider when a non-blank key is saved for
+// it (or, while it is active, in `ai_api_key`); Ollama when `ai_ready_ollama`
+// is exactly "1" (or, while it is active, when `ai_model` or `ai_base_url` is
+// not blank). False for "off" and every other text.
+[[nodiscard]] Result<bool> provider_is_ready(storage::Database& db, std::string_view id);
+
+// Copies the settings of profiles that kept only the four active-provider
+// keys into the per-provider keys, once; later runs change nothing.
+[[nodiscard]] Result<void> migrate_legacy_ai_settings(storage::Database& db);
+
+// Whether a local Ollama program listens at an address.
+using ReachabilityCheck = std::function<bool(std::string_view address)>;
+
+// Makes `provider` the active one with the values the configuration page
+// sent (already checked by sanitize_ai_field; `model` and `address` are ""
+// when not sent, `key` is nullopt when not sent) and returns the status
+// message for the page. For Ollama, `reachable` is asked about the address;
+// an unreachable Ollama is still saved, with a different message.
+[[nodiscard]] Result<std::string> save_ai_provider(storage::Database& db, std::string_view provider,
+                                                   std::string_view model, std::string_view address,
+                                                   std::optional<std::string_view> key,
+                                                   const ReachabilityCheck& reachable);
+
+// Forgets the key, model and address of `provider` and, when it is the active
+// one, turns Ask AI off. Returns "<display name> was removed from this
+// device.". Fails with "unknown AI provider `<provider>`" for anything but
+// the six provider ids, before anything is read or written.
+[[nodiscard]] Result<std::string> remove_ai_provider(storage::Database& db, std::string_view provider);
+
+// The configuration page's Ask AI members, added to `init`: aiProvider (as
+// stored, or "off"), aiModel, aiBaseUrl, aiKeySaved (whether the active
+// provider is ready; never the key itself), aiReady and aiModels (one member
+// per provider) and aiBases (Ollama's address).
+[[nodiscard]] Result<void> add_page_members(storage::Database& db, rpc::Value& init);
+
+}  // namespace ai_settings
