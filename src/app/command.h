@@ -28,5 +28,6 @@ std::span<const Command> privacy_commands();  // site allowlist, protection sett
 std::span<const Command> vault_commands();  // the password vault
 std::span<const Command> autofill_commands();  // login autofill: page scripts, matching, fill, save offers
 std::span<const Command> page_commands();  // internal pages
+std::span<const Command> configuration_commands();  // the configuration page, themes and Ask AI settings
 
 }  // namespace app

@@ -14,7 +14,8 @@ using Table = std::unordered_map<std::string_view, Handler>;
 Table build_table() {
   Table table;
   for (const auto& area : {core_commands(), settings_commands(), workspace_commands(), history_commands(),
-                           privacy_commands(), vault_commands(), autofill_commands(), page_commands()}) {
+                           privacy_commands(), vault_commands(), autofill_commands(), page_commands(),
+                           configuration_commands()}) {
     for (const Command& c : area) table.emplace(c.name, c.run);
   }
   return table;

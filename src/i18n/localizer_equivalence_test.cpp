@@ -13,6 +13,7 @@
 #include "i18n/localizer.h"
 #include "i18n/tables.h"
 #include "i18n/test_tables.h"
+#include "internal_pages/configuration_page.h"
 
 namespace {
 
@@ -52,13 +53,30 @@ void expect_same_as_reference(const i18n::TranslationTable& page,
   }
 }
 
+// The configuration page with every optional piece shown: a banner, saved
+// providers, the default-browser note and the unsupported-DNS hint.
+std::string configuration_page() {
+  const rpc::Value init = rpc::Value::parse(R"({
+    "aiBaseUrl": "", "aiBases": {"ollama": "http://127.0.0.1:11434"}, "aiKeySaved": true, "aiModel": "llama3.2",
+    "aiModels": {"anthropic": "", "gemini": "", "groq": "", "mistral": "", "ollama": "llama3.2", "openai": ""},
+    "aiProvider": "ollama",
+    "aiReady": {"anthropic": true, "gemini": false, "groq": false, "mistral": false, "ollama": true, "openai": false},
+    "appLanguage": "de", "autoHideChrome": true, "dohCustomUrl": "https://dns.example/q", "dohEnabled": true,
+    "dohResolver": "custom", "dohSupported": false, "historyAutoClear": true, "historyRetentionDays": 30,
+    "homeUrl": "orvanta://manifest", "isDefaultBrowser": true, "searchEngine": "google",
+    "statusMessage": "Configuration saved. Ollama is ready.", "statusOk": true, "tabLayout": "top",
+    "themeId": "neon-dusk", "themes": [{"id": "orvanta-park", "name": "Orvanta Park"}, {"id": "neon-dusk", "name": "Neon Dusk"}]
+  })");
+  return internal_pages::build_configuration_html(init);
+}
+
 // The documents the built-in tables are checked on for `lang`: a generated
-// corpus of all keys and of the translations into `lang`. Built pages join
-// this list as their builders arrive.
+// corpus of all keys and of the translations into `lang`, and the built
+// pages.
 std::vector<std::string> documents_for(std::string_view lang) {
   const auto& page = i18n::page_text_table();
   const auto& menu = i18n::menu_label_table();
-  return {i18n::make_localization_corpus(texts_for(page, menu, lang), 7, 250'000)};
+  return {i18n::make_localization_corpus(texts_for(page, menu, lang), 7, 250'000), configuration_page()};
 }
 
 TEST(LocalizerEquivalenceTest, BuiltInTablesMatchTheSequentialReplacements) {

@@ -1,0 +1,112 @@
+#include "configuration/page_data.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "ai_settings/provider_settings.h"
+#include "base/text.h"
+#include "data/settings.h"
+#include "rpc/args.h"
+#include "theme/themes.h"
+
+namespace configuration {
+namespace {
+
+constexpr std::int64_t kDefaultRetentionDays = 90;
+
+// A stored text for the page: invalid UTF-8 (which only a hand-edited
+// profile can hold) is shown with U+FFFD, since the page is JSON and UTF-8.
+std::string page_text(std::string value) {
+  return base::is_valid_utf8(value) ? std::move(value) : base::to_utf8_lossy(value);
+}
+
+// Decimal with an optional sign, digits only; nullopt otherwise or when the
+// number does not fit in 64 bits.
+std::optional<std::int64_t> parse_days(std::string_view text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+  std::uint64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+  if (!negative) return static_cast<std::int64_t>(magnitude);
+  // -(2^63) has no positive counterpart; negate in unsigned arithmetic.
+  return static_cast<std::int64_t>(~magnitude + 1);
+}
+
+rpc::Value theme_list() {
+  rpc::Value list = rpc::Value::array();
+  for (const theme::Theme& t : theme::kThemes) list.push_back({{"id", t.id}, {"name", t.name}});
+  return list;
+}
+
+class Reader {
+ public:
+  explicit Reader(storage::Database& db) : db_(db) {}
+
+  // The stored text, or `fallback` when the key is absent.
+  std::string text(std::string_view key, std::string_view fallback) {
+    auto value = read(key);
+    return value ? page_text(std::move(*value)) : std::string(fallback);
+  }
+  // Off only for exactly "0".
+  bool flag(std::string_view key, bool when_absent) { return data::flag_unless_zero(read(key), when_absent); }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  std::optional<std::string> read(std::string_view key) {
+    if (error_) return std::nullopt;
+    auto value = data::get_setting(db_, key);
+    if (!value) {
+      error_ = std::move(value).error();
+      return std::nullopt;
+    }
+    return std::move(*value);
+  }
+
+  storage::Database& db_;
+  std::optional<std::string> error_;  // the first failed read; later reads are skipped
+};
+
+}  // namespace
+
+Result<rpc::Value> configuration_page_data(storage::Database& db, const rpc::Value& args) {
+  rpc::Value init = rpc::Value::object();
+  Reader settings(db);
+  init["themeId"] = settings.text("theme", theme::kDefaultThemeId);
+  if (settings.error()) return fail(*settings.error());
+  if (auto ok = ai_settings::migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
+  init["themes"] = theme_list();
+  init["homeUrl"] = settings.text("home_url", "orvanta://manifest");
+  init["searchEngine"] = settings.text("search_engine", "duckduckgo");
+  init["autoHideChrome"] = settings.flag("chrome_auto_hide", false);
+  init["historyAutoClear"] = settings.flag("history_auto_clear_enabled", false);
+  init["historyRetentionDays"] =
+      parse_days(settings.text("history_retention_days", "")).value_or(kDefaultRetentionDays);
+  init["tabLayout"] = settings.text("tab_layout", "top") == "bottom" ? "bottom" : "top";
+  init["appLanguage"] = settings.text("app_language", "en");
+  init["dohEnabled"] = settings.flag("doh_enabled", true);
+  init["dohResolver"] = settings.text("doh_resolver", "cloudflare");
+  init["dohCustomUrl"] = settings.text("doh_custom_url", "");
+  if (settings.error()) return fail(*settings.error());
+  if (auto ok = ai_settings::add_page_members(db, init); !ok) return fail(std::move(ok).error());
+  init["dohSupported"] = true;
+  const rpc::Value* is_default = rpc::arg_member(args, "isDefaultBrowser");
+  init["isDefaultBrowser"] = is_default != nullptr && is_default->is_boolean() && is_default->get<bool>();
+  init["statusMessage"] = rpc::arg_str_opt(args, "statusMessage").value_or("");
+  const rpc::Value* status_ok = rpc::arg_member(args, "statusOk");
+  init["statusOk"] = status_ok != nullptr && status_ok->is_boolean() ? *status_ok : rpc::Value();
+  return init;
+}
+
+}  // namespace configuration
