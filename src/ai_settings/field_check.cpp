@@ -6,6 +6,7 @@
 
 #include "ai_settings/providers.h"
 #include "base/text.h"
+#include "data/settings.h"
 
 namespace ai_settings {
 namespace {
@@ -44,10 +45,11 @@ bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
 }
 
 bool acceptable(std::string_view key, std::string_view v) {
-  if (key == "ai_model") return v.size() <= 80 && free_of(v, is_control);
-  if (key == "ai_api_key") return v.size() <= 400 && free_of(v, is_control_or_space);
-  if (key == "ai_provider") return v == kProviderOff || find_provider(v) != nullptr;
-  if (key == "ai_base_url") {
+  namespace settings = data::settings;
+  if (key == settings::kAiModel.key) return v.size() <= 80 && free_of(v, is_control);
+  if (key == settings::kAiApiKey.key) return v.size() <= 400 && free_of(v, is_control_or_space);
+  if (key == settings::kAiProvider.key) return v == kProviderOff || find_provider(v) != nullptr;
+  if (key == settings::kAiBaseUrl.key) {
     if (v.empty()) return true;
     return v.size() <= 200 && free_of(v, is_control_or_space) &&
            (starts_with_ascii_ci(v, "http://") || starts_with_ascii_ci(v, "https://"));

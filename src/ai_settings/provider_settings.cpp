@@ -9,15 +9,17 @@
 namespace ai_settings {
 namespace {
 
-constexpr std::string_view kProviderKey = "ai_provider";
-constexpr std::string_view kActiveModelKey = "ai_model";
-constexpr std::string_view kActiveKeyKey = "ai_api_key";
-constexpr std::string_view kActiveBaseKey = "ai_base_url";
-constexpr std::string_view kOllamaReadyKey = "ai_ready_ollama";
+namespace settings = data::settings;
 
-std::string model_key(std::string_view id) { return fmt::format("ai_model_{}", id); }
-std::string api_key_key(std::string_view id) { return fmt::format("ai_key_{}", id); }
-std::string base_key(std::string_view id) { return fmt::format("ai_base_{}", id); }
+constexpr std::string_view kProviderKey = settings::kAiProvider.key;
+constexpr std::string_view kActiveModelKey = settings::kAiModel.key;
+constexpr std::string_view kActiveKeyKey = settings::kAiApiKey.key;
+constexpr std::string_view kActiveBaseKey = settings::kAiBaseUrl.key;
+constexpr std::string_view kOllamaReadyKey = settings::kAiReadyOllama.key;
+
+std::string model_key(std::string_view id) { return fmt::format("{}{}", settings::kAiModelPrefix, id); }
+std::string api_key_key(std::string_view id) { return fmt::format("{}{}", settings::kAiKeyPrefix, id); }
+std::string base_key(std::string_view id) { return fmt::format("{}{}", settings::kAiBasePrefix, id); }
 
 bool is_blank(std::string_view text) { return base::trim_unicode_whitespace(text).empty(); }
 
@@ -97,8 +99,9 @@ Result<std::string> save_ollama(storage::Database& db, std::string_view model, s
     if (!saved) return saved;
     chosen_address = is_blank(*saved) ? std::string(kOllamaDefaultAddress) : std::move(*saved);
   }
-  if (auto ok = store_all(db, {{"ai_model_ollama", chosen_model},
-                               {"ai_base_ollama", chosen_address},
+  const std::string own_model = model_key("ollama"), own_base = base_key("ollama");
+  if (auto ok = store_all(db, {{own_model, chosen_model},
+                               {own_base, chosen_address},
                                {kOllamaReadyKey, "1"},
                                {kProviderKey, "ollama"},
                                {kActiveModelKey, chosen_model}});
@@ -218,7 +221,7 @@ Result<std::string> remove_ai_provider(storage::Database& db, std::string_view p
 Result<void> add_page_members(storage::Database& db, rpc::Value& init) {
   auto stored = data::get_setting(db, kProviderKey);
   if (!stored) return fail(std::move(stored).error());
-  const std::string active = stored->value_or(std::string(kProviderOff));
+  const std::string active = stored->value_or(std::string(settings::kAiProvider.when_absent));
   auto model = provider_model(db, active);
   if (!model) return fail(std::move(model).error());
   auto base = provider_base_url(db, active);

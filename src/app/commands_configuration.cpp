@@ -43,7 +43,7 @@ Result<Json> run_reset_configuration(Core& core, const rpc::Value&) {
 
 Result<Json> run_get_theme(Core& core, const rpc::Value&) {
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto stored = data::get_setting(db, "theme");
+    auto stored = data::get_setting(db, data::settings::kTheme.key);
     if (!stored) return fail(std::move(stored).error());
     return Json(*stored ? theme::normalize_theme_id(**stored) : theme::kDefaultThemeId);
   });
@@ -54,7 +54,7 @@ Result<Json> run_set_theme(Core& core, const rpc::Value& args) {
   if (!requested) return fail(std::move(requested).error());
   const std::string_view id = theme::normalize_theme_id(*requested);
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    if (auto ok = data::set_setting(db, "theme", id); !ok) return fail(std::move(ok).error());
+    if (auto ok = data::set_setting(db, data::settings::kTheme.key, id); !ok) return fail(std::move(ok).error());
     return Json(id);
   });
 }

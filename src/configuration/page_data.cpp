@@ -12,9 +12,14 @@
 #include "rpc/args.h"
 #include "theme/themes.h"
 
+
 namespace configuration {
 namespace {
 
+namespace settings = data::settings;
+
+// The page's own reading of the retention period: an absent or unreadable
+// value shows as 90 days (history itself reads those as 365).
 constexpr std::int64_t kDefaultRetentionDays = 90;
 
 // A stored text for the page: invalid UTF-8 (which only a hand-edited
@@ -58,8 +63,8 @@ class Reader {
     auto value = read(key);
     return value ? page_text(std::move(*value)) : std::string(fallback);
   }
-  // Off only for exactly "0".
-  bool flag(std::string_view key, bool when_absent) { return data::flag_unless_zero(read(key), when_absent); }
+  std::string text(const data::TextSetting& setting) { return text(setting.key, setting.when_absent); }
+  bool flag(const data::FlagSetting& setting) { return data::read_flag(setting, read(setting.key)); }
 
   const std::optional<std::string>& error() const { return error_; }
 
@@ -82,23 +87,23 @@ class Reader {
 
 Result<rpc::Value> configuration_page_data(storage::Database& db, const rpc::Value& args) {
   rpc::Value init = rpc::Value::object();
-  Reader settings(db);
-  init["themeId"] = settings.text("theme", theme::kDefaultThemeId);
-  if (settings.error()) return fail(*settings.error());
+  Reader stored(db);
+  init["themeId"] = stored.text(settings::kTheme);
+  if (stored.error()) return fail(*stored.error());
   if (auto ok = ai_settings::migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
   init["themes"] = theme_list();
-  init["homeUrl"] = settings.text("home_url", "orvanta://manifest");
-  init["searchEngine"] = settings.text("search_engine", "duckduckgo");
-  init["autoHideChrome"] = settings.flag("chrome_auto_hide", false);
-  init["historyAutoClear"] = settings.flag("history_auto_clear_enabled", false);
+  init["homeUrl"] = stored.text(settings::kHomeUrl);
+  init["searchEngine"] = stored.text(settings::kSearchEngine);
+  init["autoHideChrome"] = stored.flag(settings::kChromeAutoHide);
+  init["historyAutoClear"] = stored.flag(settings::kHistoryAutoClearEnabled.absent_as(false));
   init["historyRetentionDays"] =
-      parse_days(settings.text("history_retention_days", "")).value_or(kDefaultRetentionDays);
-  init["tabLayout"] = settings.text("tab_layout", "top") == "bottom" ? "bottom" : "top";
-  init["appLanguage"] = settings.text("app_language", "en");
-  init["dohEnabled"] = settings.flag("doh_enabled", true);
-  init["dohResolver"] = settings.text("doh_resolver", "cloudflare");
-  init["dohCustomUrl"] = settings.text("doh_custom_url", "");
-  if (settings.error()) return fail(*settings.error());
+      parse_days(stored.text(settings::kHistoryRetentionDays.key, "")).value_or(kDefaultRetentionDays);
+  init["tabLayout"] = stored.text(settings::kTabLayout) == "bottom" ? "bottom" : "top";
+  init["appLanguage"] = stored.text(settings::kAppLanguage);
+  init["dohEnabled"] = stored.flag(settings::kDohEnabled);
+  init["dohResolver"] = stored.text(settings::kDohResolver);
+  init["dohCustomUrl"] = stored.text(settings::kDohCustomUrl);
+  if (stored.error()) return fail(*stored.error());
   if (auto ok = ai_settings::add_page_members(db, init); !ok) return fail(std::move(ok).error());
   init["dohSupported"] = true;
   const rpc::Value* is_default = rpc::arg_member(args, "isDefaultBrowser");

@@ -14,10 +14,21 @@ constexpr std::string_view kSaved = "Configuration saved.";
 constexpr std::string_view kBadAddress = "The address was not saved. It must start with http:// or https://.";
 constexpr std::string_view kBadKey = "The API key was not saved. Paste it again with no spaces or line breaks.";
 
+namespace settings = data::settings;
+
 // The general settings stored as they are received (tab_layout is coerced).
 constexpr std::array<std::string_view, 10> kPlainKeys{
-    "theme",          "home_url",      "search_engine", "tab_layout",     "chrome_auto_hide",
-    "history_auto_clear_enabled", "history_retention_days", "doh_enabled", "doh_resolver", "doh_custom_url"};
+    settings::kTheme.key,
+    settings::kHomeUrl.key,
+    settings::kSearchEngine.key,
+    settings::kTabLayout.key,
+    settings::kChromeAutoHide.key,
+    settings::kHistoryAutoClearEnabled.key,
+    settings::kHistoryRetentionDays.key,
+    settings::kDohEnabled.key,
+    settings::kDohResolver.key,
+    settings::kDohCustomUrl.key,
+};
 
 bool is_plain_key(std::string_view key) {
   for (std::string_view k : kPlainKeys) {
@@ -55,26 +66,27 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
   AiFields ai;
   if (args.is_object()) {
     for (const auto& [key, value] : args.items()) {
-      const bool is_ai = key == "ai_provider" || key == "ai_model" || key == "ai_api_key" || key == "ai_base_url";
+      const bool is_ai = key == settings::kAiProvider.key || key == settings::kAiModel.key ||
+                         key == settings::kAiApiKey.key || key == settings::kAiBaseUrl.key;
       if (!is_ai && !is_plain_key(key)) continue;
       std::optional<std::string> text = as_text(value);
       if (!text) continue;
       if (is_ai) {
         std::optional<std::string> accepted = ai_settings::sanitize_ai_field(key, *text);
-        if (key == "ai_base_url") {
+        if (key == settings::kAiBaseUrl.key) {
           if (!accepted) return answer(false, kBadAddress);
           ai.address = std::move(accepted);
-        } else if (key == "ai_api_key") {
+        } else if (key == settings::kAiApiKey.key) {
           if (!accepted) ai.key_rejected = true;
           ai.key = std::move(accepted);
-        } else if (key == "ai_model") {
+        } else if (key == settings::kAiModel.key) {
           ai.model = std::move(accepted);
         } else {
           ai.provider = std::move(accepted);
         }
         continue;
       }
-      if (key == "tab_layout") *text = *text == "bottom" ? "bottom" : "top";
+      if (key == settings::kTabLayout.key) *text = *text == "bottom" ? "bottom" : "top";
       if (auto ok = data::set_setting(db, key, *text); !ok) return fail(std::move(ok).error());
     }
   }
@@ -93,16 +105,16 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
 
 Result<rpc::Json> reset_configuration(storage::Database& db) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kDefaults{{
-      {"home_url", "orvanta://manifest"},
-      {"search_engine", "duckduckgo"},
-      {"chrome_auto_hide", "0"},
-      {"ad_blocking_enabled", "1"},
-      {"tracking_protection_mode", "standard"},
-      {"fingerprint_blocking_enabled", "0"},
-      {"history_auto_clear_enabled", "0"},
-      {"history_retention_days", "90"},
-      {"tab_layout", "top"},
-      {"ad_block_allowlist", ""},
+      {settings::kHomeUrl.key, "orvanta://manifest"},
+      {settings::kSearchEngine.key, "duckduckgo"},
+      {settings::kChromeAutoHide.key, data::flag_text(false)},
+      {settings::kAdBlockingEnabled.key, data::flag_text(true)},
+      {settings::kTrackingProtectionMode.key, "standard"},
+      {settings::kFingerprintBlockingEnabled.key, data::flag_text(false)},
+      {settings::kHistoryAutoClearEnabled.key, data::flag_text(false)},
+      {settings::kHistoryRetentionDays.key, "90"},
+      {settings::kTabLayout.key, "top"},
+      {settings::kAdBlockAllowlist.key, ""},
   }};
   for (const auto& [key, value] : kDefaults) {
     if (auto ok = data::set_setting(db, key, value); !ok) return fail(std::move(ok).error());

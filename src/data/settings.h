@@ -85,6 +85,25 @@ inline constexpr TextSetting kAdBlockAllowlist{"ad_block_allowlist", ""};
 inline constexpr TextSetting kHistoryRetentionDays{"history_retention_days", "365"};
 inline constexpr FlagSetting kHistoryAutoClearEnabled{"history_auto_clear_enabled", FlagRule::kOffOnlyForZero, true};
 
+// The configuration page's own settings. `doh_enabled` is absent until the
+// user changes it, and absent reads as on.
+inline constexpr FlagSetting kChromeAutoHide{"chrome_auto_hide", FlagRule::kOffOnlyForZero, false};
+inline constexpr FlagSetting kDohEnabled{"doh_enabled", FlagRule::kOffOnlyForZero, true};
+inline constexpr TextSetting kDohResolver{"doh_resolver", "cloudflare"};
+inline constexpr TextSetting kDohCustomUrl{"doh_custom_url", ""};
+
+// Ask AI: the active provider ("off" for none) and its copies of the model,
+// API key and address; per provider `ai_model_<id>`, `ai_key_<id>` and
+// `ai_base_<id>`, and Ollama's set-up mark (exactly "1" when ready).
+inline constexpr TextSetting kAiProvider{"ai_provider", "off"};
+inline constexpr TextSetting kAiModel{"ai_model", ""};
+inline constexpr TextSetting kAiApiKey{"ai_api_key", ""};
+inline constexpr TextSetting kAiBaseUrl{"ai_base_url", ""};
+inline constexpr std::string_view kAiModelPrefix = "ai_model_";
+inline constexpr std::string_view kAiKeyPrefix = "ai_key_";
+inline constexpr std::string_view kAiBasePrefix = "ai_base_";
+inline constexpr TextSetting kAiReadyOllama{"ai_ready_ollama", ""};
+
 inline constexpr FlagSetting kVaultAutofillEnabled{"vault_autofill_enabled", FlagRule::kOneOrTrue, true};
 inline constexpr FlagSetting kVaultOfferSave{"vault_offer_save", FlagRule::kOneOrTrue, true};
 inline constexpr FlagSetting kVaultSaveHttpLogins{"vault_save_http_logins", FlagRule::kOneOrTrue, false};
