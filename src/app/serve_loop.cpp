@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "app/dispatch.h"
-#include "base/text.h"
 #include "rpc/json_writer.h"
+#include "rpc/line_reader.h"
 #include "rpc/request.h"
 
 namespace app {
@@ -33,13 +33,19 @@ namespace {
 
 enum class LineOutcome { kContinue, kStop, kOutputGone };
 
-LineOutcome handle_line(Core& core, std::string_view raw, int out_fd) {
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  if (!base::is_valid_utf8(raw)) return LineOutcome::kStop;
-  const std::string_view line = base::trim_unicode_whitespace(raw);
-  if (line.empty()) return LineOutcome::kContinue;
-
-  auto request = rpc::parse_request(line);
+LineOutcome handle_line(Core& core, std::string_view raw, std::size_t line_number, int out_fd) {
+  const rpc::FramedLine framed = rpc::frame_line(raw);
+  switch (framed.kind) {
+    case rpc::LineKind::kBlank:
+      return LineOutcome::kContinue;
+    case rpc::LineKind::kInvalidUtf8:
+      // The shell sees only that we exited; say why where its logs can find it.
+      std::fprintf(stderr, "[core] stopping: input line %zu is not valid UTF-8\n", line_number);
+      return LineOutcome::kStop;
+    case rpc::LineKind::kRequest:
+      break;
+  }
+  auto request = rpc::parse_request(framed.text);
   if (!request) {
     const rpc::Json payload = rpc::sorted_object({{"error", request.error()}});
     const bool ok = write_line(out_fd, rpc::to_json_text(rpc::event("core-protocol-error", payload)));
@@ -58,30 +64,24 @@ LineOutcome handle_line(Core& core, std::string_view raw, int out_fd) {
 
 bool serve(Core& core, int in_fd, int out_fd) {
   std::array<char, 8192> buffer;
-  std::string pending;
+  rpc::LineSplitter lines;
+  std::size_t line_number = 0;
+  LineOutcome outcome = LineOutcome::kContinue;
+  const auto on_line = [&](std::string_view raw) {
+    outcome = handle_line(core, raw, ++line_number, out_fd);
+    return outcome == LineOutcome::kContinue;
+  };
   for (;;) {
     const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-    for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos;) {
-      LineOutcome outcome;
-      if (pending.empty()) {
-        outcome = handle_line(core, chunk.substr(0, lf), out_fd);
-      } else {
-        pending.append(chunk.substr(0, lf));
-        outcome = handle_line(core, pending, out_fd);
-        pending.clear();
-      }
-      if (outcome == LineOutcome::kStop) return true;
-      if (outcome == LineOutcome::kOutputGone) return false;
-      chunk.remove_prefix(lf + 1);
-    }
-    pending.append(chunk);
+    if (!lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line)) break;
   }
   // The last line counts even without a line feed.
-  if (!pending.empty()) return handle_line(core, pending, out_fd) != LineOutcome::kOutputGone;
-  return true;
+  if (outcome == LineOutcome::kContinue) {
+    if (const auto rest = lines.take_rest()) on_line(*rest);
+  }
+  return outcome != LineOutcome::kOutputGone;
 }
 
 }  // namespace app

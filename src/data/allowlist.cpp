@@ -12,6 +12,22 @@ bool is_host_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// DNS limits: no name is longer than 253 characters, no label than 63. A
+// longer "host" names no site; and since every content-blocking rule carries
+// the whole list, one such entry would weigh on every start.
+constexpr std::size_t kMaxHostLength = 253;
+constexpr std::size_t kMaxLabelLength = 63;
+
+bool fits_dns_limits(std::string_view host) {
+  if (host.size() > kMaxHostLength) return false;
+  for (std::size_t begin = 0; begin <= host.size();) {
+    const std::size_t dot = std::min(host.find('.', begin), host.size());
+    if (dot - begin > kMaxLabelLength) return false;
+    begin = dot + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> normalize_allowlist_host(std::string_view text) {
@@ -19,7 +35,7 @@ std::optional<std::string> normalize_allowlist_host(std::string_view text) {
   if (!base::is_valid_utf8(text)) return std::nullopt;
   std::string_view trimmed = base::trim_unicode_whitespace(text);
   while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);
-  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.empty() || !fits_dns_limits(trimmed)) return std::nullopt;
   std::string host(trimmed);
   base::ascii_lowercase_in_place(host);
   if (!std::ranges::all_of(host, is_host_char)) return std::nullopt;

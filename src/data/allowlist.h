@@ -14,9 +14,10 @@
 namespace data {
 
 // `text` trimmed of Unicode white space, every trailing "." removed and ASCII
-// letters lower-cased; nothing when the result is empty or holds anything but
-// ASCII letters, digits, "-" and ".". No "www." is removed and
-// internationalised names are rejected, not converted.
+// letters lower-cased; nothing when the result is empty, longer than 253
+// characters, has a label longer than 63, or holds anything but ASCII
+// letters, digits, "-" and ".". No "www." is removed and internationalised
+// names are rejected, not converted.
 std::optional<std::string> normalize_allowlist_host(std::string_view text);
 
 // Reads a stored allowlist value: split at every ",", line feed and space,

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/settings.h"
 #include "storage/test_support.h"
@@ -44,6 +46,47 @@ TEST(NormalizeAllowlistHostTest, FoldsOrRejects) {
       EXPECT_FALSE(got.has_value()) << *got;
     }
   }
+}
+
+// `labels` joined with dots.
+std::string dotted(std::initializer_list<std::string_view> labels) {
+  std::string out;
+  for (std::string_view label : labels) {
+    out += label;
+    out += '.';
+  }
+  out.pop_back();
+  return out;
+}
+
+// A name longer than DNS allows is as unusable as one with a colon: it never
+// names a site, and every content-blocking rule would carry it.
+TEST(NormalizeAllowlistHostTest, RejectsNamesBeyondDnsLimits) {
+  const std::string label63(63, 'a');
+  const std::string label64(64, 'a');
+  // 4 labels of 63 and 3 dots: 255 characters; cut to 253 and 254.
+  const std::string name255 = dotted({label63, label63, label63, label63});
+  struct Case {
+    std::string input;
+    bool accepted;
+  };
+  const Case kCases[] = {
+      {dotted({label63, "com"}), true},
+      {dotted({label64, "com"}), false},
+      {dotted({"www", label64}), false},
+      {dotted({"a", label64, "com"}), false},
+      {name255.substr(0, 253), true},
+      {name255.substr(0, 253) + "...", true},  // trailing dots do not count
+      {name255.substr(0, 254), false},
+      {dotted({"", name255.substr(0, 252)}), true},  // a leading dot, 253 in all
+      {std::string(1 << 20, 'x'), false},
+      {std::string(1 << 20, '.') + "example.com", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input.substr(0, 80) + " (" + std::to_string(c.input.size()) + " bytes)");
+    EXPECT_EQ(normalize_allowlist_host(c.input).has_value(), c.accepted);
+  }
+  EXPECT_EQ(serialize_allowlist(parse_allowlist(dotted({"a.com,", label64, "com,b.com"}))), "a.com,b.com");
 }
 
 TEST(ParseAllowlistTest, ReadsHandEditedValues) {

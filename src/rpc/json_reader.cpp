@@ -78,13 +78,31 @@ class CountingIterator {
 };
 
 // nlohmann's messages read "[json.exception.parse_error.101] parse error at
-// line 1, column 2: syntax error while parsing value - ..."; keep the reason.
-std::string reason_of(const nlohmann::detail::exception& ex) {
+// line 1, column 2: syntax error while parsing value - invalid literal; last
+// read: 'tru'" or "[json.exception.out_of_range.406] number overflow parsing
+// '1e999'". Keep the reason, without the text the reader stopped at: a line
+// may carry a password, and the shell may log our errors.
+std::string reason_of(const nlohmann::detail::exception& ex, const std::string& token) {
   std::string_view what = ex.what();
-  if (const auto colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+  if (what.starts_with("[json.exception.")) {
+    if (const auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
+  if (what.starts_with("parse error")) {
+    if (const auto colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+  }
   if (what.find("; expected end of input") != std::string_view::npos) return "trailing characters";
-  return std::string(what);
+  std::string reason(what);
+  for (const std::string_view lead : {"; last read: ", " parsing "}) {
+    const std::string quoted = std::string(lead) + "'" + token + "'";
+    if (const auto at = reason.rfind(quoted); at != std::string::npos) reason.erase(at, quoted.size());
+  }
+  return reason;
 }
+
+// The reader takes a raw NUL byte for the end of its input. Outside a string
+// it is as invalid as any other raw control character there.
+constexpr std::string_view kNulAsEnd = "unexpected end of input";
+constexpr std::string_view kRawControl = "invalid literal";
 
 }  // namespace
 
@@ -123,8 +141,16 @@ class DomBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-    if (error_.empty()) error_ = reason_of(ex) + doc_.source.position(position);
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) {
+    if (!error_.empty()) return false;
+    std::string reason = reason_of(ex, token);
+    const std::string_view text = doc_.source.text_;
+    if (position >= 1 && position <= text.size() && text[position - 1] == '\0') {
+      if (const auto at = reason.find(kNulAsEnd); at != std::string::npos) {
+        reason.replace(at, kNulAsEnd.size(), kRawControl);
+      }
+    }
+    error_ = reason + doc_.source.position(position);
     return false;
   }
 
@@ -187,6 +213,11 @@ Result<Document> parse_document(std::string_view text) {
   const CountingIterator last(text.data() + text.size(), &cursor);
   const bool ok = Value::sax_parse(first, last, &builder);
   if (!ok) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
+  // A document the reader accepted ends before any NUL byte (one inside a
+  // string is refused), so a NUL here follows the document.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    return fail("trailing characters" + doc.source.position(nul + 1));
+  }
   return doc;
 }
 

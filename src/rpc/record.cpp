@@ -9,18 +9,14 @@ std::string describe(const Value& v) {
     case Value::value_t::null:
       return "null";
     case Value::value_t::boolean:
-      return fmt::format("boolean `{}`", v.get<bool>());
+      return "boolean";
     case Value::value_t::number_integer:
-      return fmt::format("integer `{}`", v.get<std::int64_t>());
     case Value::value_t::number_unsigned:
-      return fmt::format("integer `{}`", v.get<std::uint64_t>());
-    case Value::value_t::number_float: {
-      std::string text = v.dump();
-      if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-      return fmt::format("floating point `{}`", text);
-    }
+      return "integer";
+    case Value::value_t::number_float:
+      return "floating point";
     case Value::value_t::string:
-      return "string " + v.dump();
+      return "string";
     case Value::value_t::array:
       return "sequence";
     case Value::value_t::object:

@@ -1,8 +1,10 @@
 // Decoding of typed records (requests, vault entries, form fields, ...) from
 // JSON, with one set of error texts for all of them: "missing field `x`",
-// "duplicate field `x`", "invalid type: integer `5`, expected a string",
+// "duplicate field `x`", "invalid type: integer, expected a string",
 // "invalid length 1, expected struct Request with 3 elements". When the value
-// was parsed from text, errors end with " at line L column C".
+// was parsed from text, errors end with " at line L column C". Errors never
+// quote the input's values: a request line or a vault entry may carry a
+// password, and the shell may log what it is told.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,8 @@ struct Field {
   bool required = true;
 };
 
-// A short description of a JSON value for error texts: "null",
-// "boolean `true`", "integer `5`", "floating point `1.5`", "string \"x\"",
-// "sequence", "map".
+// The kind of a JSON value for error texts, without its content: "null",
+// "boolean", "integer", "floating point", "string", "sequence", "map".
 std::string describe(const Value& v);
 
 // The kind of a JSON value without its content ("null", "boolean",

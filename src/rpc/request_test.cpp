@@ -41,15 +41,15 @@ TEST(ParseRequestTest, ReportsReasonAndPosition) {
   const Case cases[] = {
       {R"({"cmd":"ping"})", "missing field `id` at line 1 column 14"},
       {R"({"id":1})", "missing field `cmd` at line 1 column 8"},
-      {R"({"id":-1,"cmd":"ping"})", "invalid type: integer `-1`, expected u64 at line 1 column 22"},
-      {R"({"id":1.0,"cmd":"ping"})", "invalid type: floating point `1.0`, expected u64 at line 1 column 23"},
-      {R"({"id":"1","cmd":"ping"})", "invalid type: string \"1\", expected u64 at line 1 column 23"},
-      {R"({"id":1,"cmd":7})", "invalid type: integer `7`, expected a string at line 1 column 16"},
+      {R"({"id":-1,"cmd":"ping"})", "invalid type: integer, expected u64 at line 1 column 22"},
+      {R"({"id":1.0,"cmd":"ping"})", "invalid type: floating point, expected u64 at line 1 column 23"},
+      {R"({"id":"1","cmd":"ping"})", "invalid type: string, expected u64 at line 1 column 23"},
+      {R"({"id":1,"cmd":7})", "invalid type: integer, expected a string at line 1 column 16"},
       {R"({"id":1,"id":2,"cmd":"ping"})", "duplicate field `id` at line 1 column 12"},
       {R"([1])", "invalid length 1, expected struct Request with 3 elements at line 1 column 3"},
       {R"([1,"ping",null,4])", "trailing characters at line 1 column 17"},
       {R"({"id":3,"cmd":"ping"} {"id":4,"cmd":"ping"})", "trailing characters at line 1 column 23"},
-      {R"("ping")", "invalid type: string \"ping\", expected struct Request at line 1 column 6"},
+      {R"("ping")", "invalid type: string, expected struct Request at line 1 column 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -80,6 +80,64 @@ TEST(ParseRequestTest, RefusesSyntaxErrorsAndDeepNesting) {
     auto r = rpc::parse_request(c.line);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().substr(0, c.reason_prefix.size()), c.reason_prefix);
+    EXPECT_NE(r.error().find(" at line 1 column "), std::string::npos) << r.error();
+  }
+}
+
+// A raw NUL byte is a control character like any other: it must not end the
+// document early and let the rest of the line go unread.
+TEST(ParseRequestTest, RefusesRawNulBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"{\"id\":1,\"cmd\":\"ping\"}\0{\"id\":2,\"cmd\":\"ping\"}"s, "trailing characters at line 1 column 22"},
+      {"{\"id\":1,\"cmd\":\"ping\"} \0"s, "trailing characters at line 1 column 23"},
+      {"{\"id\":1,\0\"cmd\":\"ping\"}"s,
+       "syntax error while parsing object key - invalid literal; expected string literal at line 1 column 9"},
+      {"[1,\"ping\",7\0]"s, "syntax error while parsing array - invalid literal; expected ']' at line 1 column 12"},
+      {"\0"s, "syntax error while parsing value - invalid literal; expected '[', '{', or a literal at line 1 column 1"},
+      {"{\"id\":1,\"cmd\":\"pi\0ng\"}"s,
+       "syntax error while parsing value - invalid string: control character U+0000 (NUL) must be escaped to "
+       "\\u0000 at line 1 column 18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto r = rpc::parse_request(c.line);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
+// Error texts name the reason and the position, never the input: a request
+// may carry a master password, and the shell may log protocol errors.
+TEST(ParseRequestTest, ErrorsNeverQuoteTheInput) {
+  const std::string secret = "Hunter2pw";
+  const std::string lines[] = {
+      R"({"id":30,"cmd":"vault_unlock","args":{"masterPassword":")" + secret + "\t\"}}",
+      R"({"id":")" + secret + R"(","cmd":"vault_unlock"})",
+      R"([")" + secret + R"(","vault_unlock"])",
+      R"({"id":1,"cmd":)" + secret + "}",
+      R"({"id":1,"cmd":"x","args":{"p":)" + secret + "}}",
+      R"({"id":1,"cmd":"x","args":{"p":")" + secret,
+      R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\u12"}})",
+      R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\q"}})",
+      R"({"id":1,"cmd":"x","args":{"p":"\ud800)" + secret + R"("}})",
+      R"({"id":1,"cmd":"x","args":{"p":")" + secret + "\xC3\"}}",
+      R"({"id":1,"cmd":"x","args":{"p":1)" + std::string("31415926") + R"(e99999}})",
+      R"({"id":1,"cmd":"x"} )" + secret,
+      R"({"id":1,"cmd":"x"} ")" + secret + "\"",
+      R"({"id":true,"cmd":"x","args":")" + secret + "\"}",
+      R"({"id":1,"cmd":")" + secret + "\x01\"}",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    auto r = rpc::parse_request(line);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().find(secret), std::string::npos) << r.error();
+    EXPECT_EQ(r.error().find("31415926"), std::string::npos) << r.error();
     EXPECT_NE(r.error().find(" at line 1 column "), std::string::npos) << r.error();
   }
 }

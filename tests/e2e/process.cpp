@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace e2e {
@@ -18,16 +20,23 @@ std::filesystem::path service_binary() {
 }
 
 Process::Process(const std::filesystem::path& binary, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env, StandardError standard_error) {
   int in_pipe[2];
   int out_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) return;
+  int err_fd = -1;
+  if (standard_error == StandardError::kCapture) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-stderr-XXXXXX").string();
+    err_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (err_fd >= 0) stderr_file_ = pattern;
+  }
   std::vector<std::string> argv_text{binary.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(in_pipe[0], STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
+    if (err_fd >= 0) ::dup2(err_fd, STDERR_FILENO);
     for (const std::string& e : env) {
       const auto eq = e.find('=');
       if (eq == std::string::npos) {
@@ -44,6 +53,7 @@ Process::Process(const std::filesystem::path& binary, const std::vector<std::str
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
+  if (err_fd >= 0) ::close(err_fd);
   in_ = in_pipe[1];
   out_ = out_pipe[0];
   ::signal(SIGPIPE, SIG_IGN);
@@ -56,6 +66,15 @@ Process::~Process() {
     kill();
     wait();
   }
+  if (!stderr_file_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(stderr_file_, ignored);
+  }
+}
+
+std::string Process::standard_error() const {
+  std::ifstream in(stderr_file_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool Process::write(std::string_view bytes) {

@@ -16,12 +16,16 @@ namespace e2e {
 // The built service executable.
 std::filesystem::path service_binary();
 
+// Where the child's standard error goes: the test's own, or a file that
+// `standard_error()` reads back.
+enum class StandardError { kInherit, kCapture };
+
 class Process {
  public:
   // Starts `binary` with `args`; `env` entries ("NAME=value") replace or add
   // to the test's own environment.
   Process(const std::filesystem::path& binary, const std::vector<std::string>& args,
-          const std::vector<std::string>& env = {});
+          const std::vector<std::string>& env = {}, StandardError standard_error = StandardError::kInherit);
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();
@@ -42,6 +46,8 @@ class Process {
   // Sends SIGKILL.
   void kill();
   pid_t pid() const { return pid_; }
+  // Everything written to standard error so far (kCapture only).
+  std::string standard_error() const;
 
  private:
   pid_t pid_ = -1;
@@ -49,6 +55,7 @@ class Process {
   int out_ = -1;
   std::string buffered_;
   std::optional<int> status_;
+  std::filesystem::path stderr_file_;
 };
 
 // A fresh temporary directory, removed with everything in it at the end.

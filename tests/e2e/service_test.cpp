@@ -101,11 +101,29 @@ TEST(ServiceTest, BadInputNeverStopsTheService) {
   EXPECT_EQ(p.wait(), 0);
 }
 
-TEST(ServiceTest, InvalidUtf8EndsInputAsIfClosed) {
+TEST(ServiceTest, InvalidUtf8EndsInputAsIfClosedAndSaysWhy) {
+  TempDir dir;
+  Process p(service_binary(), {"--data-dir", dir.path().string()}, {}, StandardError::kCapture);
+  ASSERT_TRUE(p.read_line());
+  ASSERT_TRUE(p.write("{\"id\":1,\"cmd\":\"ping\"}\n\n{\"id\":2,\"cmd\":\"ping\",\"args\":\"\xC3\x28\"}\n"
+                      "{\"id\":3,\"cmd\":\"ping\"}\n"));
+  EXPECT_EQ(p.read_rest(), "{\"id\":1,\"ok\":\"pong\"}\n");
+  EXPECT_EQ(p.wait(), 0);
+  EXPECT_EQ(p.standard_error(), "[core] stopping: input line 3 is not valid UTF-8\n");
+}
+
+// A raw control character inside a line makes the line invalid JSON; a NUL
+// byte must not end the document early and drop the rest of the line.
+TEST(ServiceTest, RawNulByteIsAProtocolError) {
   TempDir dir;
   Process p(service_binary(), {"--data-dir", dir.path().string()});
   ASSERT_TRUE(p.read_line());
-  ASSERT_TRUE(p.write("{\"id\":1,\"cmd\":\"ping\",\"args\":\"\xC3\x28\"}\n{\"id\":2,\"cmd\":\"ping\"}\n"));
+  ASSERT_TRUE(p.write(std::string("{\"id\":1,\"cmd\":\"ping\"}\0{\"id\":2,\"cmd\":\"ping\"}\n", 44) +
+                      "{\"id\":3,\"cmd\":\"ping\"}\n"));
+  EXPECT_EQ(p.read_line(),
+            R"({"event":"core-protocol-error","payload":{"error":"trailing characters at line 1 column 22"}})");
+  EXPECT_EQ(p.read_line(), R"({"id":3,"ok":"pong"})");
+  p.close_input();
   EXPECT_EQ(p.read_rest(), "");
   EXPECT_EQ(p.wait(), 0);
 }
