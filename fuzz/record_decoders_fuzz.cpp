@@ -1,0 +1,96 @@
+// The typed-record decoders: vault entries (the fast reader of stored
+// entries against the full decoder), lists of ids, and the stored form's
+// round trip. Errors must depend on the shape of the input only, never on
+// the texts and numbers in it, which may be secrets.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "rpc/json_reader.h"
+#include "rpc/record.h"
+#include "vault/entry.h"
+#include "vault/entry_fast_reader.h"
+
+namespace {
+
+// `v` with every text and number replaced by one of the same kind.
+rpc::Value masked(const rpc::Value& v) {
+  switch (v.type()) {
+    case rpc::Value::value_t::string:
+      return "masked";
+    case rpc::Value::value_t::number_integer:
+      return std::int64_t{-7};
+    case rpc::Value::value_t::number_unsigned:
+      return std::uint64_t{7};
+    case rpc::Value::value_t::number_float:
+      return 0.5;
+    case rpc::Value::value_t::array: {
+      rpc::Value out = rpc::Value::array();
+      for (const rpc::Value& element : v) out.push_back(masked(element));
+      return out;
+    }
+    case rpc::Value::value_t::object: {
+      rpc::Value out = rpc::Value::object();
+      for (const auto& [key, member] : v.items()) out[key] = masked(member);
+      return out;
+    }
+    default:
+      return v;
+  }
+}
+
+Result<std::string> decode_id(const rpc::Value& v, const rpc::SourceMap*) {
+  if (!v.is_string()) return fail("invalid type: " + rpc::describe(v) + ", expected a string");
+  return v.get<std::string>();
+}
+
+void check_entry(std::string_view text, const rpc::Document& doc) {
+  const auto slow = vault::decode_entry(doc.value, &doc.source);
+  vault::VaultEntry fast;
+  const bool fast_read = vault::read_entry_fast(text, fast);
+  vault::VaultEntrySummary summary;
+  FUZZ_CHECK(vault::read_summary_fast(text, summary) == fast_read, "summary and entry readers disagree");
+  if (fast_read) {
+    FUZZ_CHECK(slow, "the fast reader accepts what the decoder refuses");
+    FUZZ_CHECK(*slow == fast, "the fast reader reads another entry");
+    FUZZ_CHECK(summary == vault::summarize_entry(fast), "the fast summary differs");
+  }
+
+  const auto plain = vault::decode_entry(doc.value);
+  const auto shape_only = vault::decode_entry(masked(doc.value));
+  FUZZ_CHECK(plain.has_value() == shape_only.has_value(), "masking the texts changes the outcome");
+  if (!plain) FUZZ_CHECK(plain.error() == shape_only.error(), "an entry error depends on the values");
+  if (!slow) return;
+
+  auto stored = vault::encode_entry(*slow);
+  FUZZ_CHECK(stored, "a decoded entry cannot be stored");
+  vault::VaultEntry again;
+  FUZZ_CHECK(vault::read_entry_fast(*stored, again), "the fast reader refuses a stored entry");
+  FUZZ_CHECK(again == *slow, "a stored entry reads back differently");
+}
+
+void check_id_list(const rpc::Value& value) {
+  const auto plain = rpc::decode_list<std::string>(value, decode_id);
+  const auto shape_only = rpc::decode_list<std::string>(masked(value), decode_id);
+  FUZZ_CHECK(plain.has_value() == shape_only.has_value(), "masking the texts changes the outcome");
+  if (!plain) FUZZ_CHECK(plain.error() == shape_only.error(), "a list error depends on the values");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto doc = rpc::parse_document(text);
+  if (!doc) {
+    FUZZ_CHECK(doc.error().find(" at line ") != std::string::npos, "error without a position");
+    vault::VaultEntry ignored;
+    FUZZ_CHECK(!vault::read_entry_fast(text, ignored), "the fast reader accepts invalid JSON");
+    FUZZ_CHECK(!vault::decode_entry_text(text), "invalid JSON decodes");
+    return 0;
+  }
+  check_entry(text, *doc);
+  check_id_list(doc->value);
+  return 0;
+}
