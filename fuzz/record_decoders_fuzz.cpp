@@ -8,38 +8,13 @@
 #include <string_view>
 
 #include "check.h"
+#include "masked.h"
 #include "rpc/json_reader.h"
 #include "rpc/record.h"
 #include "vault/entry.h"
 #include "vault/entry_fast_reader.h"
 
 namespace {
-
-// `v` with every text and number replaced by one of the same kind.
-rpc::Value masked(const rpc::Value& v) {
-  switch (v.type()) {
-    case rpc::Value::value_t::string:
-      return "masked";
-    case rpc::Value::value_t::number_integer:
-      return std::int64_t{-7};
-    case rpc::Value::value_t::number_unsigned:
-      return std::uint64_t{7};
-    case rpc::Value::value_t::number_float:
-      return 0.5;
-    case rpc::Value::value_t::array: {
-      rpc::Value out = rpc::Value::array();
-      for (const rpc::Value& element : v) out.push_back(masked(element));
-      return out;
-    }
-    case rpc::Value::value_t::object: {
-      rpc::Value out = rpc::Value::object();
-      for (const auto& [key, member] : v.items()) out[key] = masked(member);
-      return out;
-    }
-    default:
-      return v;
-  }
-}
 
 Result<std::string> decode_id(const rpc::Value& v, const rpc::SourceMap*) {
   if (!v.is_string()) return fail("invalid type: " + rpc::describe(v) + ", expected a string");
@@ -58,10 +33,8 @@ void check_entry(std::string_view text, const rpc::Document& doc) {
     FUZZ_CHECK(summary == vault::summarize_entry(fast), "the fast summary differs");
   }
 
-  const auto plain = vault::decode_entry(doc.value);
-  const auto shape_only = vault::decode_entry(masked(doc.value));
-  FUZZ_CHECK(plain.has_value() == shape_only.has_value(), "masking the texts changes the outcome");
-  if (!plain) FUZZ_CHECK(plain.error() == shape_only.error(), "an entry error depends on the values");
+  FUZZ_CHECK(same_outcome_when_masked(doc.value, [](const rpc::Value& v) { return vault::decode_entry(v); }),
+             "an entry error depends on the values");
   if (!slow) return;
 
   auto stored = vault::encode_entry(*slow);
@@ -72,10 +45,9 @@ void check_entry(std::string_view text, const rpc::Document& doc) {
 }
 
 void check_id_list(const rpc::Value& value) {
-  const auto plain = rpc::decode_list<std::string>(value, decode_id);
-  const auto shape_only = rpc::decode_list<std::string>(masked(value), decode_id);
-  FUZZ_CHECK(plain.has_value() == shape_only.has_value(), "masking the texts changes the outcome");
-  if (!plain) FUZZ_CHECK(plain.error() == shape_only.error(), "a list error depends on the values");
+  FUZZ_CHECK(same_outcome_when_masked(
+                 value, [](const rpc::Value& v) { return rpc::decode_list<std::string>(v, decode_id); }),
+             "a list error depends on the values");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // entries and provokes every error the vault and the protocol can give (on
 // well-formed and malformed lines), neither standard error, nor any output
 // line, nor any file of the profile holds the master password, the vault key
-// or a field value.
+// or a field value. Login autofill, which handles the same secrets on their
+// way in from web pages, is driven through its errors too.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -73,9 +74,8 @@ struct Probe {
   bool malformed = false;
 };
 
-// What each step of the session sends; every request that is not malformed
-// has id 1..N within its table and gets exactly one answer. Layers that gain
-// commands add their error cases as a table of their own.
+// What each step of the session sends; every line gets exactly one answer.
+// A layer that gains commands adds its error cases as a table of its own.
 const Probe kSetUp[] = {
     {R"({"id":1,"cmd":"vault_unlock","args":{"masterPassword":"{master}"}})"},
     {R"({"id":2,"cmd":"vault_setup","args":{"masterPassword":"{master}","masterPasswordConfirm":"{wrong}"}})"},
@@ -108,6 +108,35 @@ const Probe kVaultErrors[] = {
     {R"({"id":15,"cmd":"vault_save_entry","args":{"entry":{"id":"","title":"t","site_url":"","fields":[{"id":"a","label":"l","value":"{bad}"}],"created_at":"","updated_at":""}}})"},
     {R"({"id":16,"cmd":"vault_get_entry","args":{"id":"bank"}})"},
     {R"({"id":17,"cmd":"vault_unlock","args":{"master_password":"{wrong}"}})"},
+};
+
+// Login autofill: save offers (whose refusals go to standard error), saving
+// and updating logins, fills, and the probe script's result.
+const Probe kAutofillErrors[] = {
+    {R"({"id":0,"cmd":"vault_unlock","args":{"masterPassword":"{master}"}})"},
+    {R"({"id":1,"cmd":"vault_should_offer_save","args":{"host":"mail.example","pageUrl":"http://mail.example/","username":"{user}","password":"{pass}"}})"},
+    {R"({"id":2,"cmd":"vault_should_offer_save","args":{"host":"mail.example","pageUrl":"https://mail.example/","username":"{user}","password":""}})"},
+    {R"({"id":3,"cmd":"vault_save_login","args":{"request":{"title":"Mail","siteUrl":"https://mail.example/login","username":"{user}","password":"{pass}"}}})"},
+    {R"({"id":4,"cmd":"vault_should_offer_save","args":{"host":"mail.example","pageUrl":"https://mail.example/","username":"{user}","password":"{pass}"}})"},
+    {R"({"id":5,"cmd":"vault_find_login_update","args":{"host":"mail.example","username":"{user}","currentPassword":"{pass}"}})"},
+    {R"({"id":6,"cmd":"vault_find_login_update","args":{"host":" / ","username":"{user}","currentPassword":"{bad}"}})"},
+    {R"({"id":7,"cmd":"vault_save_login","args":{"request":{"siteUrl":"x","username":"{user}","password":"{bad}"}}})"},
+    {R"({"id":8,"cmd":"vault_save_login","args":{"request":{"title":"t","siteUrl":"x","username":"{user}","password":{number}}}})"},
+    {R"({"id":9,"cmd":"vault_save_login","args":{"request":"{bad}"}})"},
+    {R"({"id":10,"cmd":"vault_save_login","args":{"request":["t","x","{user}","{bad}","",[["a","{bad}","password","","",{number}]]]}})"},
+    {R"({"id":11,"cmd":"vault_apply_fill","args":{"entryId":"{bad}","formFields":[]}})"},
+    {R"({"id":12,"cmd":"vault_apply_fill","args":{"entryId":"bank","formFields":"{bad}"}})"},
+    {R"({"id":13,"cmd":"vault_apply_fill","args":{"entryId":"bank","formFields":[{"id":"{bad}","name":"","type":"text","label":"{bad}"}]}})"},
+    {R"({"id":14,"cmd":"vault_apply_fill","args":{"entryId":"bank","formFields":[["a","","PASSWORD","","",""]]}})"},
+    {R"({"id":15,"cmd":"vault_match_logins","args":{"host":" / {bad}"}})"},
+    {R"({"id":16,"cmd":"vault_deny_save_for_host","args":{"host":" / {bad}"}})"},
+    {R"({"id":17,"cmd":"vault_parse_probe_result","args":{"raw":"{\"kind\":\"login_forms\",\"host\":\"{bad}\""}})"},
+    {R"({"id":18,"cmd":"vault_parse_probe_result","args":{"raw":"{\"kind\":\"login_forms\",\"origin\":\"o\",\"host\":\"h\",\"pageUrl\":{number},\"forms\":\"{bad}\"}"}})"},
+    {R"({"id":19,"cmd":"vault_lock"})"},
+    {R"({"id":20,"cmd":"vault_save_login","args":{"request":["t","x","{user}","{pass}"]}})"},
+    {R"({"id":21,"cmd":"vault_find_login_update","args":{"host":"mail.example","username":"{user}","currentPassword":"{pass}"}})"},
+    {R"({"id":22,"cmd":"vault_apply_fill","args":{"entryId":"bank"}})"},
+    {R"({"id":23,"cmd":"vault_unlock","args":{"masterPassword":"{master}"}})"},
 };
 
 // After rows were damaged on disk (see below): listing and reading them fail.
@@ -233,6 +262,7 @@ class SecretsTest : public testing::Test {
 TEST_F(SecretsTest, NoSecretInErrorsOutputOrProfile) {
   send(kSetUp);
   send(kVaultErrors);
+  send(kAutofillErrors);
   damage_rows();
   send(kDamagedRows);
   send(kProtocolErrors);
@@ -242,6 +272,7 @@ TEST_F(SecretsTest, NoSecretInErrorsOutputOrProfile) {
   EXPECT_EQ(service_->read_rest(), "");
   EXPECT_EQ(service_->wait(), 0);
   EXPECT_NE(service_->standard_error().find("not valid UTF-8"), std::string::npos);
+  EXPECT_NE(service_->standard_error().find("[core:vault.offer] "), std::string::npos);
 
   // The session did what it set out to: it reached the errors it meant to.
   const auto answered = [&](std::string_view text) {
@@ -250,7 +281,8 @@ TEST_F(SecretsTest, NoSecretInErrorsOutputOrProfile) {
   for (std::string_view error : {"Vault is not set up yet", "Passwords do not match",
                                  "Master password must mix letters and numbers", "Vault is already configured",
                                  "Incorrect master password", "Vault is locked", "bad entry: ",
-                                 "invalid vault payload json: ", "core-protocol-error"}) {
+                                 "invalid vault payload json: ", "core-protocol-error", "bad request: ",
+                                 "bad formFields: ", "invalid host"}) {
     EXPECT_TRUE(answered(error)) << error;
   }
   expect_no_secret_anywhere();
