@@ -1,10 +1,10 @@
 // Secrets never leave the vault in the clear: after a session that sets the
 // vault up, unlocks it with a wrong and then the right password, saves
 // entries and provokes every error the vault and the protocol can give (on
-// well-formed and malformed lines), neither standard error, nor any output
-// line, nor any file of the profile holds the master password, the vault key
-// or a field value. Login autofill, which handles the same secrets on their
-// way in from web pages, is driven through its errors too.
+// well-formed and malformed lines), neither standard error, nor any error
+// answer or event, nor any file of the profile holds the master password,
+// the vault key or a field value. Login autofill, which handles the same
+// secrets on their way in from web pages, is driven through its errors too.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -60,6 +60,14 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     out += kDigits[b & 15];
   }
   return out;
+}
+
+// An `err` response or an event (a protocol error).
+bool is_error_answer(std::string_view line) {
+  if (line.starts_with(R"({"event":)")) return true;
+  const auto digits_end = line.find_first_not_of("0123456789", 6);
+  return line.starts_with(R"({"id":)") && digits_end != std::string_view::npos &&
+         line.substr(digits_end).starts_with(R"(,"err":)");
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -236,7 +244,11 @@ class SecretsTest : public testing::Test {
   void expect_no_secret_anywhere() {
     std::vector<std::pair<std::string, std::string>> places;
     places.emplace_back("standard error", service_->standard_error());
-    for (const std::string& line : output_) places.emplace_back(fmt::format("output line {}", line.substr(0, 120)), line);
+    // Successful answers may hold what the user asked for (a fill script, a
+    // saved entry); error texts and events never may.
+    for (const std::string& line : output_) {
+      if (is_error_answer(line)) places.emplace_back(fmt::format("error line {}", line.substr(0, 120)), line);
+    }
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       places.emplace_back(entry.path().filename().string(), file_bytes(entry.path()));
     }
