@@ -14,6 +14,9 @@
 #include "i18n/tables.h"
 #include "i18n/test_tables.h"
 #include "internal_pages/configuration_page.h"
+#include "internal_pages/list_pages.h"
+#include "internal_pages/network_tools_page.h"
+#include "internal_pages/privacy_page.h"
 
 namespace {
 
@@ -70,13 +73,36 @@ std::string configuration_page() {
   return internal_pages::build_configuration_html(init);
 }
 
+// The built pages, with stored texts that equal page keys (which stay as
+// they are inside the embedded data).
+std::vector<std::string> built_pages() {
+  const rpc::Json history_rows = rpc::Json::array({rpc::Json{
+      {"id", "1"}, {"url", "https://www.example.org/a"}, {"title", "Open"}, {"visited_at", "2026-01-04T09:00:00+00:00"},
+      {"workspace_id", nullptr}, {"workspace_name", "Remove"}, {"host", "www.example.org"}}});
+  const rpc::Json bookmark_rows = rpc::Json::array({rpc::Json{
+      {"id", "1"}, {"workspace_id", nullptr}, {"workspace_name", "Clear"}, {"url", "https://example.org/"},
+      {"title", "<b>Title</b>"}, {"created_at", "2026-01-04T09:00:00+00:00"}}});
+  const rpc::Value privacy_args = rpc::Value::parse(
+      R"({"host":"example.org","blocked":[{"url":"https://ads.example/x","reason":"Blocked"}],)"
+      R"("statusMessage":"Settings","statusOk":true})");
+  const rpc::Value tools_args = rpc::Value::parse(R"({"whoisOutput":"Run WHOIS","globalStatus":"Refresh"})");
+  return {internal_pages::build_history_html(history_rows),
+          internal_pages::build_history_html(rpc::Json::array()),
+          internal_pages::build_bookmarks_html(bookmark_rows),
+          internal_pages::build_privacy_html(internal_pages::privacy_init(privacy_args, {}, true)),
+          internal_pages::build_network_tools_html(internal_pages::network_tools_init(tools_args))};
+}
+
 // The documents the built-in tables are checked on for `lang`: a generated
 // corpus of all keys and of the translations into `lang`, and the built
 // pages.
 std::vector<std::string> documents_for(std::string_view lang) {
   const auto& page = i18n::page_text_table();
   const auto& menu = i18n::menu_label_table();
-  return {i18n::make_localization_corpus(texts_for(page, menu, lang), 7, 250'000), configuration_page()};
+  std::vector<std::string> docs = built_pages();
+  docs.push_back(configuration_page());
+  docs.push_back(i18n::make_localization_corpus(texts_for(page, menu, lang), 7, 250'000));
+  return docs;
 }
 
 TEST(LocalizerEquivalenceTest, BuiltInTablesMatchTheSequentialReplacements) {

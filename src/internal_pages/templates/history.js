@@ -1,0 +1,274 @@
+// The history page: visits grouped by period and then by site, with search,
+// small charts and the clear menu. Clearing and removing are requested from
+// the shell by navigation.
+const data = (() => {
+  const element = document.getElementById("history-data");
+  const raw = element ? element.textContent.trim() : "";
+  if (!raw) return [];
+  try {
+    const rows = JSON.parse(raw);
+    return Array.isArray(rows) ? rows.filter((row) => row !== null && typeof row === "object") : [];
+  } catch (e) {
+    return [];
+  }
+})();
+
+const $ = (id) => document.getElementById(id);
+const PERIODS = [
+  ["today", "Today"],
+  ["this-week", "This Week"],
+  ["this-month", "This Month"],
+  ["last-month", "Last Month"],
+  ["last-6-months", "Last 6 Months"],
+  ["this-year", "This Year"],
+  ["older", "Older"],
+];
+const PERIOD_LABEL = new Map(PERIODS);
+const insightsSub = $("insightsSub");
+const SUBTITLE_ALL = insightsSub.textContent;
+const SUBTITLE_SEARCH = "Visit counts for your current search filter.";
+
+// Period boundaries in local time, from the newest to the oldest.
+function periodBoundaries(now) {
+  const y = now.getFullYear();
+  const m = now.getMonth();
+  const d = now.getDate();
+  return [
+    ["today", new Date(y, m, d)],
+    ["this-week", new Date(y, m, d - now.getDay())],
+    ["this-month", new Date(y, m, 1)],
+    ["last-month", new Date(y, m - 1, 1)],
+    ["last-6-months", new Date(y, m - 6, d)],
+    ["this-year", new Date(y, 0, 1)],
+  ];
+}
+
+function periodOf(row, boundaries) {
+  const date = localDate(row.visited_at);
+  if (!date) return "older";
+  for (const [key, start] of boundaries) {
+    if (date.getTime() >= start.getTime()) return key;
+  }
+  return "older";
+}
+
+function visitTime(text) {
+  const date = localDate(text);
+  if (!date) return String(text || "");
+  return date.toLocaleString(LOCALE, { month: "short", day: "numeric", hour: "numeric", minute: "2-digit" });
+}
+
+function rowHtml(row) {
+  const host = String(row.host || "");
+  const url = String(row.url || "");
+  const workspace = String(row.workspace_name || "");
+  return '<article class="entry" data-id="' + esc(row.id || "") + '">' +
+    '<span class="favicon">' + faviconHtml(host) + "</span>" +
+    '<div class="entry-main">' +
+    '<div class="row-title">' + esc(displayTitle(row.title, url, host)) + "</div>" +
+    '<div class="row-url" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div>" +
+    '<div class="entry-meta"><time>' + esc(visitTime(row.visited_at)) + "</time>" +
+    (workspace ? '<span class="chip">' + esc(workspace) + "</span>" : "") + "</div></div>" +
+    '<div class="row-actions">' +
+    '<button class="btn small" type="button" data-act="open" data-url="' + esc(url) + '">Open</button>' +
+    '<button class="btn small" type="button" data-act="remove" data-id="' + esc(row.id || "") + '">Remove</button>' +
+    "</div></article>";
+}
+
+// Rows grouped by period (in display order, empty periods left out), then by
+// host key, site groups newest first.
+function groupRows(rows, now) {
+  const boundaries = periodBoundaries(now);
+  const byPeriod = new Map(PERIODS.map(([key]) => [key, []]));
+  for (const row of rows) byPeriod.get(periodOf(row, boundaries)).push(row);
+  const periods = [];
+  for (const [key, periodRows] of byPeriod) {
+    if (periodRows.length === 0) continue;
+    const sites = new Map();
+    for (const row of periodRows) {
+      const k = hostKey(row.host);
+      if (!sites.has(k)) sites.set(k, { key: k, label: displayHost(row.host), rows: [], latest: 0 });
+      const site = sites.get(k);
+      site.rows.push(row);
+      const date = localDate(row.visited_at);
+      site.latest = Math.max(site.latest, date ? date.getTime() : 0);
+    }
+    const ordered = [...sites.values()].sort((a, b) => b.latest - a.latest || byLabel(a.label, b.label));
+    periods.push({ key, label: PERIOD_LABEL.get(key), rows: periodRows, sites: ordered });
+  }
+  return periods;
+}
+
+function listHtml(periods) {
+  return periods.map((period) =>
+    '<details class="period-group" data-period="' + period.key + '"' + (period.key === "today" ? " open" : "") + ">" +
+    '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span>" +
+    '<button class="btn small" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button></summary>' +
+    '<div class="period-body">' +
+    period.sites.map((site) =>
+      '<details class="domain-group" data-host="' + esc(site.key) + '">' +
+      '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
+      '<span class="label">' + esc(site.label) + '</span><span class="count">' + site.rows.length + "</span>" +
+      '<button class="btn small" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button></summary>' +
+      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>").join("") +
+    "</div></details>").join("");
+}
+
+function emptyHtml(searching) {
+  return searching
+    ? '<div class="empty-box card"><strong>No matching history</strong>Try another search or clear the filter.</div>'
+    : '<div class="empty-box card"><strong>No history yet</strong>Browse the web and your visited pages will appear here.</div>';
+}
+
+function barLength(count, largest) {
+  return Math.max(4, Math.round((count / largest) * 100));
+}
+
+function barsHtml(items) {
+  if (items.length === 0) return '<p class="empty">No data yet.</p>';
+  const largest = Math.max(...items.map((item) => item.count));
+  return items.map((item) =>
+    '<div class="bar-row"><span class="bar-label">' + (item.icon || "") + "<span>" + esc(item.label) + "</span></span>" +
+    '<span class="bar-track"><span class="bar" style="display:block;width:' + barLength(item.count, largest) + '%"></span></span>' +
+    '<span class="bar-value">' + item.count + "</span></div>").join("");
+}
+
+function daysHtml(rows, now) {
+  const days = [];
+  for (let back = 6; back >= 0; back--) {
+    const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() - back);
+    days.push({ day, count: 0 });
+  }
+  for (const row of rows) {
+    const date = localDate(row.visited_at);
+    if (!date) continue;
+    for (const entry of days) {
+      if (date.getFullYear() === entry.day.getFullYear() && date.getMonth() === entry.day.getMonth() &&
+          date.getDate() === entry.day.getDate()) entry.count++;
+    }
+  }
+  const largest = Math.max(...days.map((entry) => entry.count));
+  if (largest === 0) return '<p class="empty">No data yet.</p>';
+  return days.map((entry) =>
+    '<div class="column" title="' + entry.count + '"><span>' + entry.count + "</span>" +
+    '<span class="column-bar" style="height:' + barLength(entry.count, largest) + '%"></span>' +
+    "<span>" + esc(entry.day.toLocaleDateString(LOCALE, { weekday: "short" })) + "</span></div>").join("");
+}
+
+function showCharts(rows, periods, searching, now) {
+  $("insights").hidden = rows.length === 0;
+  insightsSub.textContent = searching ? SUBTITLE_SEARCH : SUBTITLE_ALL;
+  const perSite = new Map();
+  for (const row of rows) {
+    const key = hostKey(row.host);
+    if (key === "unknown") continue;
+    perSite.set(key, (perSite.get(key) || 0) + 1);
+  }
+  const sites = [...perSite].sort((a, b) => b[1] - a[1] || byLabel(a[0], b[0])).slice(0, 8)
+    .map(([key, count]) => ({ label: key, count, icon: '<span class="favicon">' + faviconHtml(key) + "</span>" }));
+  $("chartSites").innerHTML = barsHtml(sites);
+  $("chartPeriods").innerHTML = barsHtml(periods.map((p) => ({ label: p.label, count: p.rows.length })));
+  $("chartDays").innerHTML = daysHtml(rows, now);
+}
+
+function showStats(rows, periods) {
+  const stats = [
+    ["Pages: ", rows.length],
+    ["Periods: ", periods.length],
+    ["Sites: ", new Set(rows.map((row) => hostKey(row.host))).size],
+  ];
+  $("stats").innerHTML = stats.filter(([, n]) => n !== 0).map(([label, n]) => "<span>" + esc(label) + n + "</span>").join("");
+}
+
+// The clear menu always offers what the whole history holds.
+function showClearMenu(periods) {
+  $("clearPeriods").innerHTML = periods.map((p) =>
+    '<button class="btn small" type="button" data-clear="period" data-value="' + p.key + '">' +
+    esc(p.label + " (" + p.rows.length + ")") + "</button>").join("");
+  const sites = new Map();
+  for (const period of periods) {
+    for (const site of period.sites) {
+      const known = sites.get(site.key);
+      if (known) known.count += site.rows.length;
+      else sites.set(site.key, { label: site.label, count: site.rows.length });
+    }
+  }
+  const select = $("clearDomain");
+  if (sites.size === 0) {
+    select.innerHTML = '<option value="">No domains</option>';
+  } else {
+    select.innerHTML = [...sites].map(([key, site]) =>
+      '<option value="' + esc(key) + '">' + esc(site.label + " (" + site.count + ")") + "</option>").join("");
+  }
+  $("clearDomainBtn").disabled = sites.size === 0;
+}
+
+function render() {
+  const now = new Date();
+  const raw = $("search").value;
+  const query = raw.trim().toLowerCase();
+  $("searchWrap").classList.toggle("has-value", raw.length > 0);
+  const rows = data.filter((row) => matches(query, [row.title, row.url, row.host, row.workspace_name]));
+  const periods = groupRows(rows, now);
+  $("list").innerHTML = rows.length === 0 ? emptyHtml(query !== "") : listHtml(periods);
+  showCharts(rows, periods, query !== "", now);
+  showStats(rows, periods);
+}
+
+function clearLabel(scope, value) {
+  if (scope === "period") return PERIOD_LABEL.get(value) || "selection";
+  if (scope === "domain") {
+    const row = data.find((r) => hostKey(r.host) === value);
+    return row ? displayHost(row.host) : "selection";
+  }
+  return "selection";
+}
+
+function requestClear(scope, value) {
+  if (data.length === 0) return;
+  const question = scope === "all"
+    ? "Clear all browsing history?"
+    : "Clear history for " + clearLabel(scope, value) + "?";
+  if (!window.confirm(question)) return;
+  go("history-clear", scope === "all" ? { scope } : { scope, value });
+}
+
+function setPanel(open) {
+  $("clearPanel").hidden = !open;
+  $("clearMenuBtn").setAttribute("aria-expanded", open ? "true" : "false");
+}
+
+document.addEventListener("click", (event) => {
+  const target = event.target instanceof Element ? event.target : null;
+  if (!target) return;
+  if (!target.closest("#clearPanel") && !target.closest("#clearMenuBtn")) setPanel(false);
+  const clear = target.closest("[data-clear]");
+  if (clear) {
+    event.preventDefault();
+    event.stopPropagation();
+    requestClear(clear.dataset.clear, clear.dataset.value);
+    return;
+  }
+  const action = target.closest("[data-act]");
+  if (action && action.dataset.act === "open") go("open-tab", { url: action.dataset.url });
+  if (action && action.dataset.act === "remove") go("history-delete", { id: action.dataset.id });
+});
+$("clearMenuBtn").addEventListener("click", () => setPanel($("clearPanel").hidden));
+$("clearClose").addEventListener("click", () => setPanel(false));
+$("clearDomainBtn").addEventListener("click", () => {
+  const value = $("clearDomain").value;
+  if (value) requestClear("domain", value);
+});
+$("clearAll").addEventListener("click", () => requestClear("all"));
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") setPanel(false);
+});
+$("search").addEventListener("input", render);
+$("searchClear").addEventListener("click", () => {
+  $("search").value = "";
+  render();
+  $("search").focus();
+});
+
+render();
+showClearMenu(groupRows(data, new Date()));

@@ -1,0 +1,102 @@
+// The network tools page. The shell runs WHOIS and PING when the page
+// navigates to them and renders the page again with their output.
+const INIT_B64 = "__INIT_B64__";
+const INIT = readInit(INIT_B64);
+
+const text = (value) => (typeof value === "string" ? value : "");
+const tools = {
+  whois: {
+    input: document.getElementById("whoisInput"),
+    run: document.getElementById("whoisBtn"),
+    stop: document.getElementById("stopBtn"),
+    status: document.getElementById("whoisStatus"),
+    out: document.getElementById("whoisOut"),
+    action: "network-tools-whois",
+    name: "WHOIS",
+    missing: "Please enter a domain name.",
+  },
+  ping: {
+    input: document.getElementById("pingInput"),
+    run: document.getElementById("pingBtn"),
+    stop: document.getElementById("pingStopBtn"),
+    status: document.getElementById("pingStatus"),
+    out: document.getElementById("pingOut"),
+    action: "network-tools-ping",
+    name: "PING",
+    missing: "Please enter an IP or domain.",
+  },
+};
+
+// Status and output are always set as text, never as markup.
+function setStatus(tool, message, kind) {
+  tool.status.textContent = message;
+  tool.status.classList.remove("ok", "err");
+  if (kind) tool.status.classList.add(kind);
+}
+
+function setOutput(tool, output) {
+  tool.out.textContent = output === "" ? "(empty output)" : output;
+}
+
+function runTool(tool) {
+  if (INIT.running === true) {
+    setStatus(tool, "Another action is running. Stop it first.", "err");
+    return;
+  }
+  const target = tool.input.value.trim();
+  if (!target) {
+    setStatus(tool, tool.missing, "err");
+    return;
+  }
+  setStatus(tool, "Running " + tool.name + "...", "");
+  tool.out.textContent = "Loading...";
+  go(tool.action, { target });
+}
+
+function showInit() {
+  tools.whois.input.value = text(INIT.whoisTarget);
+  tools.ping.input.value = text(INIT.pingTarget);
+
+  if (INIT.running === true) {
+    const kind = text(INIT.runningKind).toLowerCase();
+    const message = "Running " + (text(INIT.runningKind) || "network action") + " on " +
+      (text(INIT.runningTarget) || "target") + "...";
+    for (const [name, tool] of Object.entries(tools)) {
+      if (kind === name || (kind !== "whois" && kind !== "ping")) setStatus(tool, message, "");
+      tool.run.disabled = true;
+      tool.stop.disabled = false;
+      tool.stop.classList.toggle("stop-active", kind === name);
+    }
+  } else {
+    for (const tool of Object.values(tools)) tool.stop.disabled = true;
+  }
+
+  const globalStatus = text(INIT.globalStatus);
+  if (globalStatus) {
+    const kind = text(INIT.globalKind);
+    const style = INIT.globalOk === false ? "err" : INIT.globalOk === true ? "ok" : "";
+    for (const [name, tool] of Object.entries(tools)) {
+      if (kind !== "whois" && kind !== "ping" || kind === name) setStatus(tool, globalStatus, style);
+    }
+  }
+
+  for (const [name, tool] of Object.entries(tools)) {
+    const output = text(INIT[name + "Output"]);
+    if (!output) continue;
+    setOutput(tool, output);
+    if (INIT[name + "Ok"] === false) setStatus(tool, tool.name + " returned an error.", "err");
+    else setStatus(tool, tool.name + " completed.", "ok");
+  }
+}
+
+for (const tool of Object.values(tools)) {
+  tool.run.addEventListener("click", () => runTool(tool));
+  tool.input.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") {
+      event.preventDefault();
+      runTool(tool);
+    }
+  });
+  tool.stop.addEventListener("click", () => go("network-tools-stop"));
+}
+showInit();
