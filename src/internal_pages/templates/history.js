@@ -106,7 +106,7 @@ function listHtml(periods) {
     '<button class="btn small" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button></summary>' +
     '<div class="period-body">' +
     period.sites.map((site) =>
-      '<details class="domain-group" data-host="' + esc(site.key) + '">' +
+      '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
       '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
       '<span class="label">' + esc(site.label) + '</span><span class="count">' + site.rows.length + "</span>" +
       '<button class="btn small" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button></summary>' +
@@ -230,6 +230,7 @@ function requestClear(scope, value) {
     ? "Clear all browsing history?"
     : "Clear history for " + clearLabel(scope, value) + "?";
   if (!window.confirm(question)) return;
+  setPanel(false);
   go("history-clear", scope === "all" ? { scope } : { scope, value });
 }
 

@@ -1,0 +1,60 @@
+// Every interface language: the translated privacy, history, bookmarks and
+// network tools pages still run (a translation inside a page script must not
+// break it) and show their translated texts.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { launchBrowser, Shell, startService } from "./fixture.mjs";
+
+const LANGUAGES = ["en", "es", "fr", "de", "it", "pt-BR", "ja", "ko", "zh-CN", "zh-TW", "ru", "ar", "hi", "nl", "pl", "tr",
+  "th", "id", "vi"];
+const PAGES = [
+  ["render_privacy_page", { host: "news.example" }, "#siteSettingsWrap button"],
+  ["render_history_page", {}, ".entry [data-act=open]"],
+  ["render_bookmarks_page", {}, ".card [data-act=open]"],
+  ["render_network_tools_page", { whoisOutput: "x" }, "#whoisStatus.ok"],
+];
+
+let service;
+let browser;
+before(async () => {
+  service = await startService();
+  browser = await launchBrowser();
+  await service.call("record_visit", { url: "https://news.example/", title: "News" });
+  await service.call("add_bookmark", { url: "https://news.example/", title: "News" });
+});
+after(async () => {
+  await browser?.close();
+  await service?.close();
+});
+
+test("pages run in every language", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  for (const lang of LANGUAGES) {
+    await service.call("set_setting", { key: "app_language", value: lang });
+    for (const [cmd, args, ready] of PAGES) {
+      const { html } = await service.call(cmd, args);
+      await page.setContent(html);
+      await page.waitForSelector(ready, { state: "attached" });
+      assert.equal(await page.getAttribute("html", "lang"), lang, `${cmd} ${lang}`);
+      assert.deepEqual(errors, [], `${cmd} ${lang}`);
+    }
+  }
+  await context.close();
+});
+
+test("texts that page scripts build from translated markup are translated", async () => {
+  await service.call("set_setting", { key: "app_language", value: "de" });
+  const shell = await Shell.open({ browser, service, render: { cmd: "render_history_page", args: {} } });
+  assert.equal(await shell.page.textContent(".entry [data-act=open]"), "Öffnen");
+  assert.equal(await shell.page.textContent(".period-group > summary button"), "Zeitraum löschen");
+  await shell.close();
+  const privacy = await Shell.open({ browser, service, render: { cmd: "render_privacy_page", args: {} } });
+  assert.equal(await privacy.page.textContent("#privateLabel"), "Privater Modus");
+  assert.equal(await privacy.page.textContent("#privatePill"), "Aus");
+  await privacy.close();
+  await service.call("set_setting", { key: "app_language", value: "en" });
+});
