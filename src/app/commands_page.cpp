@@ -21,24 +21,26 @@ namespace {
 using internal_pages::Localization;
 using rpc::Json;
 
+// The privacy page reads every protection flag as off only for exactly "0",
+// private mode included.
 Result<internal_pages::ProtectionSettings> load_protection_settings(storage::Database& db) {
-  internal_pages::ProtectionSettings settings;
-  const auto flag = [&db](std::string_view key, bool when_absent, bool& out) -> Result<void> {
-    auto stored = data::get_setting(db, key);
-    if (!stored) return fail(std::move(stored).error());
-    out = data::flag_unless_zero(*stored, when_absent);
-    return {};
-  };
-  if (auto ok = flag("ad_blocking_enabled", true, settings.ad_blocking_enabled); !ok) return fail(std::move(ok).error());
-  auto mode = data::get_setting(db, "tracking_protection_mode");
+  namespace keys = data::settings;
+  const data::FlagSetting private_mode{keys::kPrivateMode.key, data::FlagRule::kOffOnlyForZero, false};
+  auto ad = data::get_flag(db, keys::kAdBlockingEnabled);
+  if (!ad) return fail(std::move(ad).error());
+  auto mode = data::get_text(db, keys::kTrackingProtectionMode);
   if (!mode) return fail(std::move(mode).error());
-  settings.tracking_protection_mode = mode->value_or("standard");
-  if (auto ok = flag("fingerprint_blocking_enabled", false, settings.fingerprint_blocking_enabled); !ok) {
-    return fail(std::move(ok).error());
-  }
-  if (auto ok = flag("private_mode", false, settings.private_mode); !ok) return fail(std::move(ok).error());
-  if (auto ok = flag("forget_on_quit", false, settings.forget_on_quit); !ok) return fail(std::move(ok).error());
-  return settings;
+  auto fingerprint = data::get_flag(db, keys::kFingerprintBlockingEnabled);
+  if (!fingerprint) return fail(std::move(fingerprint).error());
+  auto private_on = data::get_flag(db, private_mode);
+  if (!private_on) return fail(std::move(private_on).error());
+  auto forget = data::get_flag(db, keys::kForgetOnQuit);
+  if (!forget) return fail(std::move(forget).error());
+  return internal_pages::ProtectionSettings{.ad_blocking_enabled = *ad,
+                                            .tracking_protection_mode = std::move(*mode),
+                                            .fingerprint_blocking_enabled = *fingerprint,
+                                            .private_mode = *private_on,
+                                            .forget_on_quit = *forget};
 }
 
 Result<Json> run_render_privacy_page(Core& core, const rpc::Value& args) {

@@ -134,6 +134,15 @@ export function launchBrowser() {
   });
 }
 
+// Requests that would leave this machine (a page's favicons, for example)
+// fail at once, as they would offline, instead of waiting on the network.
+export function keepOffline(context) {
+  return context.route(
+    (url) => (url.protocol === "http:" || url.protocol === "https:") && url.hostname !== "127.0.0.1",
+    (route) => route.abort("internetdisconnected"),
+  );
+}
+
 const ACTION_FIELD = "orvanta_action";
 const HASH_PREFIX = "#orvanta-";
 
@@ -150,6 +159,7 @@ export class Shell {
   // Opens a new browser page showing the first rendering.
   static async open({ browser, service, render, actions = {}, hashes = {}, viewport, contextOptions = {} }) {
     const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 900 }, ...contextOptions });
+    await keepOffline(context);
     const shell = new Shell(context, service, render, actions, hashes);
     await shell.#listen();
     shell.page = await context.newPage();

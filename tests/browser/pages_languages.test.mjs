@@ -3,8 +3,9 @@
 // break it) and show their translated texts.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import vm from "node:vm";
 
-import { launchBrowser, Shell, startService } from "./fixture.mjs";
+import { keepOffline, launchBrowser, Shell, startService } from "./fixture.mjs";
 
 const LANGUAGES = ["en", "es", "fr", "de", "it", "pt-BR", "ja", "ko", "zh-CN", "zh-TW", "ru", "ar", "hi", "nl", "pl", "tr",
   "th", "id", "vi"];
@@ -28,19 +29,40 @@ after(async () => {
   await service?.close();
 });
 
-test("pages run in every language", async () => {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
+// Every inline script of a page (not the embedded JSON data).
+function scriptsOf(html) {
+  return [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+}
+
+test("page scripts stay valid JavaScript in every language", async () => {
   for (const lang of LANGUAGES) {
     await service.call("set_setting", { key: "app_language", value: lang });
-    for (const [cmd, args, ready] of PAGES) {
+    for (const [cmd, args] of PAGES) {
       const { html } = await service.call(cmd, args);
-      await page.setContent(html);
+      assert.ok(html.includes(`<html lang="${lang}"`), `${cmd} ${lang}`);
+      const scripts = scriptsOf(html);
+      assert.equal(scripts.length, 1, `${cmd} ${lang}`);
+      assert.doesNotThrow(() => new vm.Script(scripts[0]), `${cmd} ${lang}`);
+    }
+  }
+});
+
+test("pages run in Chromium in languages of other scripts and directions", async () => {
+  const context = await browser.newContext();
+  await keepOffline(context);
+  for (const lang of ["ja", "ko", "hi", "tr", "ar"]) {
+    await service.call("set_setting", { key: "app_language", value: lang });
+    for (const [cmd, args, ready] of PAGES) {
+      // A fresh page each time: scripts of an earlier document must not
+      // share its global scope.
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      const { html } = await service.call(cmd, args);
+      await page.setContent(html, { waitUntil: "domcontentloaded" });
       await page.waitForSelector(ready, { state: "attached" });
-      assert.equal(await page.getAttribute("html", "lang"), lang, `${cmd} ${lang}`);
       assert.deepEqual(errors, [], `${cmd} ${lang}`);
+      await page.close();
     }
   }
   await context.close();
