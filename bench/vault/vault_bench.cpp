@@ -1,7 +1,11 @@
 // Whole-service vault timings next to their floors:
-//   vault_unlock over the pipes      vs one raw libargon2 derivation (fresh 16 MiB)
-//   vault_get_state, 1,000 entries   vs decrypting the 1,000 ciphertexts with EVP alone
-// and the peak memory of a service process doing one unlock.
+//   vault_unlock over the pipes, every one  vs one raw libargon2 derivation in warm memory
+//   vault_get_state, 1,000 entries          vs decrypting the 1,000 ciphertexts with EVP alone
+//   render_vault_page, 1,000 entries        vs vault_get_state
+// and the resident memory of a service process before, during and after an
+// unlock. Run with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true so that a figure and its floor
+// share the machine's noise, and compare the fastest repetitions.
 #include <argon2.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -11,16 +15,20 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core.h"
 #include "app/dispatch.h"
 #include "process.h"
+#include "rpc/json_writer.h"
 #include "rpc/request.h"
+#include "vault/entry.h"
 #include "vault/entry_store.h"
 #include "vault/key_derivation.h"
 #include "vault/vault_settings.h"
@@ -93,11 +101,19 @@ const Profile& full_profile() {
 
 // --- unlock --------------------------------------------------------------
 
+// Every unlock of one process, not only the first: the slowest one is
+// reported too.
 void BM_VaultUnlockService(benchmark::State& state) {
   auto p = start_service(empty_profile().dir.path());
   const std::string request = unlock_request();
-  for (auto _ : state) benchmark::DoNotOptimize(call(*p, request));
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(call(*p, request));
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
   stop_service(*p);
+  state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(BM_VaultUnlockService)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
 
@@ -165,12 +181,22 @@ void BM_VaultGetStateService(benchmark::State& state) {
 BENCHMARK(BM_VaultGetStateService)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // The same command inside this process: dispatch and the response line, no
-// pipes.
+// pipes. Checks first that the answer is byte for byte what the summaries
+// give when built as a JSON tree and written by the general writer.
+std::string tree_written_state(storage::Database& db, const vault::VaultKey& key);
+
 void BM_VaultGetStateInProcess(benchmark::State& state) {
   auto core = app::Core::open(full_profile().dir.path());
   if (!core) return state.SkipWithError(core.error().c_str());
   const rpc::Value args = rpc::Value::object({{"masterPassword", kPassword}});
   if (!app::dispatch(**core, "vault_unlock", args)) return state.SkipWithError("unlock failed");
+  {
+    auto line = rpc::response_line(3, app::dispatch(**core, "vault_get_state", rpc::Value()));
+    auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+    auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
+    auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
+    if (!line || !key || *line != tree_written_state(*db, *key)) return state.SkipWithError("answers differ");
+  }
   for (auto _ : state) {
     auto result = app::dispatch(**core, "vault_get_state", rpc::Value());
     auto line = rpc::response_line(3, result);
@@ -178,6 +204,55 @@ void BM_VaultGetStateInProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VaultGetStateInProcess)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// How the answer was made before it was written directly: the summaries as a
+// vector, then a JSON tree, then the general writer.
+std::string tree_written_state(storage::Database& db, const vault::VaultKey& key) {
+  auto summaries = vault::load_all_summaries(db, key);
+  if (!summaries) return "";
+  rpc::Json entries = rpc::Json::array();
+  for (auto& s : *summaries) entries.push_back(vault::to_json(std::move(s)));
+  rpc::Json json = rpc::Json::object();
+  json["configured"] = true;
+  json["entries"] = std::move(entries);
+  json["unlocked"] = true;
+  return rpc::response_line(3, Result<rpc::Json>(std::move(json))).value_or("");
+}
+
+void BM_VaultGetStateTreeWriter(benchmark::State& state) {
+  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  if (!db) return state.SkipWithError(db.error().c_str());
+  auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
+  auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
+  if (!key) return state.SkipWithError(key.error().c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(tree_written_state(*db, *key));
+}
+BENCHMARK(BM_VaultGetStateTreeWriter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+void BM_RenderVaultPageService(benchmark::State& state) {
+  auto p = start_service(full_profile().dir.path());
+  call(*p, unlock_request());
+  const std::string request = R"({"id":4,"cmd":"render_vault_page","args":{"statusMessage":"Saved"}})";
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = call(*p, request).size();
+  stop_service(*p);
+  state.counters["response_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderVaultPageService)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+void BM_RenderVaultPageInProcess(benchmark::State& state) {
+  auto core = app::Core::open(full_profile().dir.path());
+  if (!core) return state.SkipWithError(core.error().c_str());
+  const rpc::Value args = rpc::Value::object({{"masterPassword", kPassword}});
+  if (!app::dispatch(**core, "vault_unlock", args)) return state.SkipWithError("unlock failed");
+  const rpc::Value page_args = rpc::Value::object({{"statusMessage", "Saved"}});
+  for (auto _ : state) {
+    auto result = app::dispatch(**core, "render_vault_page", page_args);
+    auto line = rpc::response_line(4, result);
+    benchmark::DoNotOptimize(line);
+  }
+}
+BENCHMARK(BM_RenderVaultPageInProcess)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 struct Row {
   std::string nonce, ciphertext;
@@ -246,30 +321,50 @@ BENCHMARK(BM_LoadAllSummaries)->Unit(benchmark::kMillisecond)->ComputeStatistics
 
 // --- memory --------------------------------------------------------------
 
-// Peak resident set (VmHWM) of the process in KiB.
-double peak_kib(pid_t pid) {
+// A line of /proc/<pid>/status ("VmRSS", "VmHWM") in KiB.
+double status_kib(pid_t pid, std::string_view field) {
   std::ifstream status(fmt::format("/proc/{}/status", pid));
   std::string line;
   while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6));
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+      return std::stod(line.substr(field.size() + 1));
+    }
   }
   return -1;
 }
 
-void BM_PeakMemoryOneUnlock(benchmark::State& state) {
-  double idle = 0, after = 0;
+// Resident memory of a service process: idle after start-up, the most seen
+// while an unlock runs (sampled every millisecond, and the kernel's peak),
+// and once it has answered; for the first unlock and for a later one.
+void BM_MemoryAroundUnlock(benchmark::State& state) {
+  const std::string request = unlock_request();
+  double idle = 0, first_during = 0, first_after = 0, later_during = 0, later_after = 0, peak = 0;
   for (auto _ : state) {
     auto p = start_service(empty_profile().dir.path());
-    idle = peak_kib(p->pid());
-    call(*p, unlock_request());
-    after = peak_kib(p->pid());
+    idle = status_kib(p->pid(), "VmRSS");
+    auto unlock = [&](double& during, double& after) {
+      during = 0;
+      p->write(request + "\n");
+      std::optional<std::string> line;
+      while (!line) {
+        during = std::max(during, status_kib(p->pid(), "VmRSS"));
+        line = p->read_line(std::chrono::milliseconds(1));
+      }
+      after = status_kib(p->pid(), "VmRSS");
+    };
+    unlock(first_during, first_after);
+    unlock(later_during, later_after);
+    peak = status_kib(p->pid(), "VmHWM");
     stop_service(*p);
   }
-  state.counters["idle_peak_MiB"] = idle / 1024;
-  state.counters["unlock_peak_MiB"] = after / 1024;
-  state.counters["above_idle_MiB"] = (after - idle) / 1024;
+  state.counters["idle_MiB"] = idle / 1024;
+  state.counters["first_during_MiB"] = first_during / 1024;
+  state.counters["first_after_MiB"] = first_after / 1024;
+  state.counters["later_during_MiB"] = later_during / 1024;
+  state.counters["later_after_MiB"] = later_after / 1024;
+  state.counters["peak_MiB"] = peak / 1024;
 }
-BENCHMARK(BM_PeakMemoryOneUnlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryAroundUnlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

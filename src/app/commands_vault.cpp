@@ -1,17 +1,21 @@
-// Commands of the password vault: keying (setup, unlock, lock, reset) and the
-// encrypted entries. Each handler reads its arguments, takes the database
+// Commands of the password vault: keying (setup, unlock, lock, reset), the
+// encrypted entries and the vault page. Each handler reads its arguments, takes the database
 // lock and, where the key is needed, the session lock inside it.
 #include <array>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "app/command.h"
 #include "app/core.h"
 #include "rpc/args.h"
+#include "rpc/json_writer.h"
 #include "vault/cipher.h"
 #include "vault/entry.h"
 #include "vault/entry_store.h"
 #include "vault/keying.h"
 #include "vault/session.h"
+#include "vault/summary_json.h"
+#include "vault/vault_page.h"
 
 namespace app {
 namespace {
@@ -27,23 +31,33 @@ struct Password {
   std::string text;
 };
 
-// {"configured": .., "entries": [summaries], "unlocked": ..}
-Json state(bool configured, bool unlocked, std::vector<vault::VaultEntrySummary> summaries = {}) {
-  Json entries = Json::array();
-  auto& list = entries.get_ref<Json::array_t&>();
-  list.reserve(summaries.size());
-  for (auto& s : summaries) list.push_back(vault::to_json(std::move(s)));
+// {"configured": .., "entries": [], "unlocked": ..}
+Json state(bool configured, bool unlocked) {
   Json json = Json::object();
   json["configured"] = configured;
-  json["entries"] = std::move(entries);
+  json["entries"] = Json::array();
   json["unlocked"] = unlocked;
   return json;
 }
 
-Result<std::vector<vault::VaultEntrySummary>> summaries_under_key(Core& core, storage::Database& db) {
-  return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
-    return vault::load_all_summaries(db, key);
+// {"configured": .., "entries": [summaries], "unlocked": true}, the summaries
+// listed under the held key. Written as text as the rows are read: with many
+// entries, building the answer as a tree and writing it again cost several
+// times the decryption itself.
+Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
+  std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
+  bool first = true;
+  auto listed = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
+    return vault::for_each_summary(db, key, [&](const vault::VaultEntrySummary& summary) -> Result<void> {
+      if (!first) out += ',';
+      first = false;
+      if (!vault::append_summary_json(out, summary)) return fail("vault entry is not valid UTF-8");
+      return {};
+    });
   });
+  if (!listed) return fail(std::move(listed).error());
+  out += R"(],"unlocked":true})";
+  return rpc::written_json(out);
 }
 
 Result<Json> run_vault_is_configured(Core& core, const rpc::Value&) {
@@ -74,9 +88,7 @@ Result<Json> run_vault_unlock(Core& core, const rpc::Value& args) {
   const Password master{std::move(*password)};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
     if (auto ok = vault::unlock(db, core.vault(), master.text); !ok) return fail(std::move(ok).error());
-    auto summaries = summaries_under_key(core, db);
-    if (!summaries) return fail(std::move(summaries).error());
-    return state(true, true, std::move(*summaries));
+    return listed_state(core, db, true);
   });
 }
 
@@ -102,9 +114,7 @@ Result<Json> run_vault_get_state(Core& core, const rpc::Value&) {
     auto configured = vault::vault_is_configured(db);
     if (!configured) return fail(std::move(configured).error());
     if (!unlocked) return state(*configured, false);
-    auto summaries = summaries_under_key(core, db);
-    if (!summaries) return fail(std::move(summaries).error());
-    return state(*configured, true, std::move(*summaries));
+    return listed_state(core, db, *configured);
   });
 }
 
@@ -145,7 +155,43 @@ Result<Json> run_vault_delete_entry(Core& core, const rpc::Value& args) {
   });
 }
 
+// An entry that cannot be loaded (vault locked, unknown id, damaged row)
+// leaves the editor closed; a failing listing fails the page. The vault page
+// is never translated, and its answer is written directly: the document
+// is large and its only variable part, the Base64 page data, needs no
+// escaping.
+Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
+  std::string status_message = rpc::arg_str_opt(args, "statusMessage").value_or("");
+  const bool status_ok = rpc::arg_bool(args, "statusOk", true);
+  std::optional<std::string> edit_id = rpc::arg_str_opt(args, "editId");
+  if (edit_id && edit_id->empty()) edit_id.reset();
+  return with_db(core, [&](storage::Database& db) -> Result<Json> {
+    std::optional<vault::VaultEntry> edit_entry;
+    if (edit_id) {
+      auto entry = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
+        return vault::load_entry_by_id(db, key, *edit_id);
+      });
+      if (entry) edit_entry = std::move(*entry);
+    }
+    auto init = vault::build_page_init(db, core.vault(), std::move(status_message), status_ok, std::move(edit_entry));
+    if (!init) return fail(std::move(init).error());
+    auto reply = vault::render_page_reply(*init);
+    if (!reply) return fail(std::move(reply).error());
+    return rpc::written_json(*reply);
+  });
+}
+
+Result<Json> run_vault_decode_payload(Core&, const rpc::Value& args) {
+  auto b64 = rpc::arg_str(args, "b64");
+  if (!b64) return fail(std::move(b64).error());
+  auto value = vault::decode_payload(*b64);
+  if (!value) return fail(std::move(value).error());
+  return Json(std::move(*value));
+}
+
 constexpr std::array kCommands{
+    Command{"render_vault_page", &run_render_vault_page},
+    Command{"vault_decode_payload", &run_vault_decode_payload},
     Command{"vault_delete_entry", &run_vault_delete_entry},
     Command{"vault_get_entry", &run_vault_get_entry},
     Command{"vault_get_state", &run_vault_get_state},

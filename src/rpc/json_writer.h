@@ -5,17 +5,42 @@
 // the same double, non-finite numbers as null.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "base/result.h"
 #include "rpc/json.h"
 
 namespace rpc {
 
+// A handler result whose JSON text is already written (a large listing or a
+// page that would cost more to build as a tree and write again than to
+// write once). `text` must be one compact JSON value written by the rules
+// above; the response carries it unchanged. It travels as a binary value
+// with a subtype of its own, which no other result uses.
+inline constexpr std::uint64_t kWrittenJsonSubtype = 0x4A53;  // "JS"
+Json written_json(std::string_view text);
+
+// The text of a result made by written_json, or nullptr for any other value.
+const Json::binary_t* written_json_text(const Json& value);
+
+// Appends `text` as a JSON string (quotes included), escaped exactly as
+// append_json escapes strings. Returns false, leaving `out` unspecified, when
+// `text` is not valid UTF-8.
+bool append_json_string(std::string& out, std::string_view text);
+
 // Appends `v` to `out`. Fails (leaving `out` unspecified) when a string is not
 // valid UTF-8.
 template <class J>
 Result<void> append_json(std::string& out, const J& v) {
+  if constexpr (std::is_same_v<J, Json>) {
+    if (const Json::binary_t* text = written_json_text(v)) {
+      out.append(text->begin(), text->end());
+      return {};
+    }
+  }
   try {
     out += v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::strict);
   } catch (const nlohmann::json::exception& e) {

@@ -41,6 +41,16 @@ Result<std::string> response_line(std::uint64_t id, const Result<Json>& result) 
   return out;
 }
 
+Json written_json(std::string_view text) {
+  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kWrittenJsonSubtype);
+}
+
+const Json::binary_t* written_json_text(const Json& value) {
+  if (!value.is_binary()) return nullptr;
+  const Json::binary_t& bytes = value.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == kWrittenJsonSubtype ? &bytes : nullptr;
+}
+
 Json event(std::string_view name, Json payload) {
   Json e = Json::object();
   e["event"] = name;

@@ -33,6 +33,16 @@ Result<VaultEntry> decode_payload(std::string_view plaintext) {
   return entry;
 }
 
+// Summaries need no field values: the direct reader checks the whole entry
+// but keeps only what the summary shows.
+Result<void> read_summary(std::string_view plaintext, VaultEntrySummary& out) {
+  if (read_summary_fast(plaintext, out)) return {};
+  auto entry = decode_payload(plaintext);
+  if (!entry) return fail(std::move(entry).error());
+  out = summarize_entry(*entry);
+  return {};
+}
+
 // Calls `each(std::string_view plaintext) -> Result<void>` for every row,
 // newest first; the first failure ends the walk.
 template <class F>
@@ -99,18 +109,20 @@ Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const Va
 
 Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key) {
   std::vector<VaultEntrySummary> summaries;
-  auto ok = for_each_plaintext(db, key, [&](std::string_view plaintext) -> Result<void> {
-    // Summaries need no field values: the direct reader checks the whole
-    // entry but keeps only what the summary shows.
-    if (read_summary_fast(plaintext, summaries.emplace_back())) return {};
-    summaries.pop_back();
-    auto entry = decode_payload(plaintext);
-    if (!entry) return fail(std::move(entry).error());
-    summaries.push_back(summarize_entry(*entry));
-    return {};
+  auto ok = for_each_plaintext(db, key, [&](std::string_view plaintext) {
+    return read_summary(plaintext, summaries.emplace_back());
   });
   if (!ok) return fail(std::move(ok).error());
   return summaries;
+}
+
+Result<void> for_each_summary(storage::Database& db, const VaultKey& key,
+                              const std::function<Result<void>(const VaultEntrySummary& summary)>& each) {
+  VaultEntrySummary summary;
+  return for_each_plaintext(db, key, [&](std::string_view plaintext) -> Result<void> {
+    if (auto ok = read_summary(plaintext, summary); !ok) return ok;
+    return each(summary);
+  });
 }
 
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id) {

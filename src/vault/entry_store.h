@@ -3,6 +3,7 @@
 // JSON form. Everything else about an entry is only inside the ciphertext.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const Va
 
 // The summaries of load_all_entries, in its order.
 Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key);
+
+// Calls `each(summary)` for the summary of every entry, in load_all_summaries's
+// order, without keeping them: `summary` is the same object from row to row.
+// The first failure, of a row or of `each`, ends the walk with its error.
+Result<void> for_each_summary(storage::Database& db, const VaultKey& key,
+                              const std::function<Result<void>(const VaultEntrySummary& summary)>& each);
 
 // The entry stored under exactly `id`; "Query returned no rows" when none.
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id);

@@ -2,21 +2,48 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
+
 #include "base/base64.h"
 
 namespace vault {
 namespace {
 
+// Argon2 touches every block of its 16 MiB. On a fresh mapping of small pages
+// that is 4096 page faults, which cost more than twice the derivation itself
+// (about 80 ms against 25 ms in memory that is already mapped). A mapping
+// aligned to 2 MiB and offered for transparent huge pages is faulted in with
+// 8 faults instead, and is populated in one call where the kernel can; the
+// mapping is still fresh for every derivation and gone after it, so no
+// memory is kept while the vault is idle.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t mapped_size(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
 int map_fresh(std::uint8_t** memory, std::size_t bytes) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const std::size_t size = mapped_size(bytes);
+  // Map one huge page more than needed, then cut off the unaligned head and
+  // the tail.
+  void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
-  ::madvise(p, bytes, MADV_DONTDUMP);
-  *memory = static_cast<std::uint8_t*>(p);
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (aligned != start) ::munmap(p, aligned - start);
+  if (const std::size_t tail = start + size + kHugePage - (aligned + size); tail != 0) {
+    ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+  }
+  auto* block = reinterpret_cast<std::uint8_t*>(aligned);
+  ::madvise(block, size, MADV_DONTDUMP);
+  ::madvise(block, size, MADV_HUGEPAGE);  // a hint: without huge pages it is the same mapping
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(block, size, MADV_POPULATE_WRITE);  // Linux 5.14 and later; otherwise faulted on use
+#endif
+  *memory = block;
   return ARGON2_OK;
 }
 
 // libargon2 has already overwritten the blocks when it calls this.
-void unmap(std::uint8_t* memory, std::size_t bytes) { ::munmap(memory, bytes); }
+void unmap(std::uint8_t* memory, std::size_t bytes) { ::munmap(memory, mapped_size(bytes)); }
 
 // libargon2 wants writable pointers but only reads password and salt; an
 // empty input still needs a non-null pointer.

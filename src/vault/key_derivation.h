@@ -31,7 +31,8 @@ struct Argon2Params {
   std::uint32_t lanes = kKdfLanes;
 };
 
-// Runs Argon2 into `out`. The working memory is a fresh anonymous mapping,
+// Runs Argon2 into `out`. The working memory is a fresh anonymous mapping
+// (aligned for transparent huge pages where the system offers them),
 // excluded from core dumps, wiped and unmapped before returning, so no
 // derived block stays in the process. The error is libargon2's message.
 Result<void> run_argon2(const Argon2Params& params, std::string_view password, std::string_view salt,
