@@ -117,10 +117,10 @@ void BM_VaultUnlockService(benchmark::State& state) {
 }
 BENCHMARK(BM_VaultUnlockService)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
 
-// One derivation through libargon2's own entry point. With a fixed mmap
-// threshold every 16 MiB allocation is a fresh mapping, as in the service.
+// One derivation through libargon2's own entry point. Above the mmap
+// threshold (set in main, as in the service) every 16 MiB allocation is a
+// fresh mapping of small pages, as the service's were before.
 void BM_Argon2RawFreshAllocation(benchmark::State& state) {
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const std::string salt(32, 's');
   std::uint8_t out[32];
   for (auto _ : state) {
@@ -368,4 +368,15 @@ BENCHMARK(BM_MemoryAroundUnlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The heap settings of the service's main, so that the in-process figures
+// allocate as the service does.
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

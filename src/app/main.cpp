@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
   // next, costing more than the request itself.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
+  // Answers of a few hundred KiB (a vault listing, the vault page) would
+  // otherwise each get a fresh mapping whose pages are faulted in on every
+  // request: that cost more than twice the listing itself.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
 #endif
 
   const std::filesystem::path data_dir = choose_data_dir(argc, argv);

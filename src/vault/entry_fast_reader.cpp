@@ -273,7 +273,13 @@ bool read_entry_fast(std::string_view text, VaultEntry& out) {
 
 bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
   if (!is_utf8(text)) return false;
-  out = VaultEntrySummary{};
+  // Cleared member by member, not reassigned: a caller that reads many rows
+  // into one summary keeps its texts' storage from row to row.
+  out.id.clear();
+  out.title.clear();
+  out.site_url.clear();
+  out.field_labels.clear();
+  out.updated_at.clear();
   const bool ok = Reader(text).entry(Targets{&out.id, &out.title, &out.site_url, nullptr, &out.field_labels,
                                              nullptr, nullptr, nullptr, &out.updated_at});
   out.field_count = out.field_labels.size();

@@ -373,18 +373,19 @@ function generatorGroups(options) {
   if (chosen.length === 0) return { error: GENERATOR_ERRORS.none };
   const groups = chosen.map((g) => Array.from(new Set(Array.from(g))).filter((c) => !excluded.has(c) && !/\s/u.test(c)));
   if (groups.some((g) => g.length === 0)) return { error: GENERATOR_ERRORS.empty };
-  if (groups.length > clampLength(options.length)) return { error: GENERATOR_ERRORS.short };
+  if (groups.length > options.length) return { error: GENERATOR_ERRORS.short };
   return { groups };
 }
 
-// A password for `options`: one character of each chosen group, the rest
-// from the pool of all of them, shuffled (Fisher–Yates). `below(n)` draws a
-// whole number under n. Returns {password, poolSize, bits} or {error}.
+// A password for `options` (whose length is already clamped): one character
+// of each chosen group, the rest from the pool of all of them, shuffled
+// (Fisher–Yates). `below(n)` draws a whole number under n. Returns
+// {password, poolSize, bits} or {error}.
 function generatePassword(options, below) {
   const draw = below || randomBelow;
   const chosen = generatorGroups(options);
   if (chosen.error) return chosen;
-  const length = clampLength(options.length);
+  const length = options.length;
   const pool = Array.from(new Set([].concat(...chosen.groups)));
   const chars = chosen.groups.map((g) => g[draw(g.length)]);
   while (chars.length < length) chars.push(pool[draw(pool.length)]);
@@ -466,6 +467,7 @@ function showStrength(bits) {
 }
 
 function regenerate() {
+  if (!$("genDialog").open) return;
   const options = readGeneratorOptions();
   const result = generatePassword(options);
   if (result.error) {
@@ -492,12 +494,14 @@ function openGenerator(target) {
   regenerate();
 }
 
+// Closes first: leaving an edited number field on the way out fires its
+// change event, which must not make a new password after the dialog is gone.
 function closeGenerator() {
   const dialog = $("genDialog");
-  $("genOutput").value = "";
-  generatorTarget = null;
   if (typeof dialog.close === "function") dialog.close();
   else dialog.removeAttribute("open");
+  $("genOutput").value = "";
+  generatorTarget = null;
 }
 
 function copyFallback(password) {
