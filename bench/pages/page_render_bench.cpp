@@ -1,7 +1,9 @@
 // The history page (500 visits) and the bookmarks page (2,000 bookmarks),
 // rendered in English and German, next to the commands that only read the
 // same rows (the floor). Every run goes through the dispatcher and writes the
-// answer as the response text, as the service does.
+// response line, as the service does. Before a page is timed, its answer is
+// checked against the page built from the rows, translated and written as a
+// tree.
 //   build-*/bench/pages/pages_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,8 +16,10 @@
 #include "app/core.h"
 #include "app/dispatch.h"
 #include "data/settings.h"
+#include "internal_pages/list_pages.h"
+#include "internal_pages/render.h"
 #include "profile_generator.h"
-#include "rpc/json_writer.h"
+#include "rpc/request.h"
 
 namespace {
 
@@ -67,6 +71,17 @@ PageProfile& profile() {
   return p;
 }
 
+// The answer of a list page as it is defined: the page built from the rows
+// the floor command reads, translated, in a tree.
+Result<rpc::Json> reference_answer(app::Core& core, std::string_view cmd, const char* lang) {
+  const bool history = cmd == "render_history_page";
+  auto rows = app::dispatch(core, history ? "history_list" : "list_bookmarks", rpc::Value::object());
+  if (!rows) return rows;
+  const std::string page =
+      history ? internal_pages::build_history_html(*rows) : internal_pages::build_bookmarks_html(*rows);
+  return internal_pages::finish_page(page, lang, true);
+}
+
 void run_command(benchmark::State& state, const char* cmd, const char* lang) {
   PageProfile& p = profile();
   if (!p.error().empty()) {
@@ -78,6 +93,14 @@ void run_command(benchmark::State& state, const char* cmd, const char* lang) {
     return;
   }
   const rpc::Value args = rpc::Value::object();
+  if (std::string_view(cmd).starts_with("render_")) {
+    const auto got = rpc::response_line(1, app::dispatch(p.core(), cmd, args));
+    const auto want = rpc::response_line(1, reference_answer(p.core(), cmd, lang));
+    if (!got || !want || *got != *want) {
+      state.SkipWithError("the answer differs from the translated page");
+      return;
+    }
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto result = app::dispatch(p.core(), cmd, args);
@@ -85,9 +108,13 @@ void run_command(benchmark::State& state, const char* cmd, const char* lang) {
       state.SkipWithError(result.error().c_str());
       return;
     }
-    const std::string line = rpc::to_json_text(*result);
-    bytes = line.size();
-    benchmark::DoNotOptimize(line.data());
+    auto line = rpc::response_line(1, result);
+    if (!line) {
+      state.SkipWithError(line.error().c_str());
+      return;
+    }
+    bytes = line->size();
+    benchmark::DoNotOptimize(line->data());
   }
   state.counters["response_bytes"] = static_cast<double>(bytes);
 }

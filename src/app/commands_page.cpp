@@ -14,6 +14,8 @@
 #include "internal_pages/list_pages.h"
 #include "internal_pages/network_tools_page.h"
 #include "internal_pages/privacy_page.h"
+#include "internal_pages/render.h"
+#include "rpc/json_writer.h"
 
 namespace app {
 namespace {
@@ -53,37 +55,61 @@ Result<Json> run_render_privacy_page(Core& core, const rpc::Value& args) {
   });
 }
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
-
-// The bookmark rows as list_bookmarks answers them.
-Json bookmark_rows(const std::vector<data::BookmarkListItem>& items) {
-  Json rows = Json::array();
-  for (const auto& b : items) {
-    rows.push_back(Json{{"id", b.id},
-                        {"workspace_id", optional_text(b.workspace_id)},
-                        {"workspace_name", optional_text(b.workspace_name)},
-                        {"url", b.url},
-                        {"title", b.title},
-                        {"created_at", b.created_at}});
-  }
-  return rows;
+// The interface language the list pages are translated into; "en" when it
+// is not set.
+Result<std::string> page_language(storage::Database& db) {
+  auto language = data::get_setting(db, internal_pages::kAppLanguageKey);
+  if (!language) return fail(std::move(language).error());
+  return language->value_or("en");
 }
 
+// The list pages carry hundreds of kilobytes of rows: their answers are
+// written as text while the rows are read, instead of building the rows as a
+// tree, writing them, translating the whole page and escaping it again.
 Result<Json> run_render_history_page(Core& core, const rpc::Value&) {
-  return render_page(core, Localization::kTranslate, [](storage::Database& db) -> Result<std::string> {
+  return with_db(core, [](storage::Database& db) -> Result<Json> {
     auto entries = history::load_browsing_history(db);
     if (!entries) return fail(std::move(entries).error());
-    Json rows = Json::array();
-    for (const auto& e : *entries) rows.push_back(history::to_json(e));
-    return internal_pages::build_history_html(rows);
+    auto language = page_language(db);
+    if (!language) return fail(std::move(language).error());
+    std::size_t data_bytes = 0;
+    for (const auto& e : *entries) data_bytes += 160 + e.url.size() + e.title.size() + e.host.size();
+    internal_pages::ListPageAnswer answer(internal_pages::ListPage::kHistory, *language, data_bytes);
+    for (const auto& e : *entries) {
+      answer.begin_row();
+      answer.text("id", e.id);
+      answer.text("url", e.url);
+      answer.text("title", e.title);
+      answer.text("visited_at", e.visited_at);
+      answer.optional_text("workspace_id", e.workspace_id);
+      answer.optional_text("workspace_name", e.workspace_name);
+      answer.text("host", e.host);
+      answer.end_row();
+    }
+    return rpc::written_json(std::move(answer).finish());
   });
 }
 
 Result<Json> run_render_bookmarks_page(Core& core, const rpc::Value&) {
-  return render_page(core, Localization::kTranslate, [](storage::Database& db) -> Result<std::string> {
+  return with_db(core, [](storage::Database& db) -> Result<Json> {
     auto items = data::list_bookmarks(db);
     if (!items) return fail(std::move(items).error());
-    return internal_pages::build_bookmarks_html(bookmark_rows(*items));
+    auto language = page_language(db);
+    if (!language) return fail(std::move(language).error());
+    std::size_t data_bytes = 0;
+    for (const auto& b : *items) data_bytes += 160 + b.url.size() + b.title.size();
+    internal_pages::ListPageAnswer answer(internal_pages::ListPage::kBookmarks, *language, data_bytes);
+    for (const auto& b : *items) {
+      answer.begin_row();
+      answer.text("id", b.id);
+      answer.optional_text("workspace_id", b.workspace_id);
+      answer.optional_text("workspace_name", b.workspace_name);
+      answer.text("url", b.url);
+      answer.text("title", b.title);
+      answer.text("created_at", b.created_at);
+      answer.end_row();
+    }
+    return rpc::written_json(std::move(answer).finish());
   });
 }
 

@@ -2,11 +2,16 @@
 // pages, driven through the dispatcher on a real profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/dispatch.h"
 #include "base/base64.h"
 #include "data/settings.h"
+#include "internal_pages/list_pages.h"
+#include "internal_pages/render.h"
+#include "rpc/request.h"
 #include "storage/test_support.h"
 
 namespace app {
@@ -26,10 +31,14 @@ class PageCommandsTest : public testing::Test {
     ASSERT_TRUE(data::set_setting(**db, key, value));
   }
 
+  // The answer as the shell reads it from the response line.
   rpc::Json call(const char* cmd, const char* args = "{}") {
     auto r = dispatch(*core_, cmd, rpc::Value::parse(args));
     EXPECT_TRUE(r) << cmd << ": " << r.error();
-    return r ? *r : rpc::Json();
+    if (!r) return rpc::Json();
+    auto line = rpc::response_line(1, r);
+    EXPECT_TRUE(line) << line.error();
+    return line ? rpc::Json::parse(*line)["ok"] : rpc::Json();
   }
 
   std::string html(const char* cmd, const char* args = "{}") {
@@ -82,6 +91,57 @@ TEST_F(PageCommandsTest, ListPagesEmbedTheStoredRows) {
   EXPECT_NE(bookmarks.find(R"("workspace_id":null,"workspace_name":null,"url":"https://b.example/",)"
                            R"("title":"B \u0026 \u003cb\u003e","created_at":")"),
             std::string::npos);
+}
+
+// The list pages write their answers as text: the same bytes as building the
+// page from the rows, translating it and writing the answer, whatever the
+// rows hold and whatever the language.
+TEST_F(PageCommandsTest, ListPageAnswersAreTheTranslatedDocuments) {
+  const char* const titles[] = {
+      R"(</script><b>\"quoted\"</b> & 'single' \\ back\nslash\t\u0001\u007f)",
+      "Bookmarks", "History", "Open", "No history yet", "title=", "x placeholder=",
+      "日本語 ✓ — हिन्दी", "", "  spaced  "};
+  int n = 0;
+  for (const char* title : titles) {
+    rpc::Json args{{"url", "https://site" + std::to_string(n++) + ".example/p?q=1&r=<2>"}, {"title", title}};
+    call("record_visit", args.dump().c_str());
+    call("add_bookmark", args.dump().c_str());
+  }
+  const std::string workspace = call("create_workspace", R"({"name":"Work \"<i>\""})").value("id", "");
+  call("add_bookmark", (R"({"url":"https://w.example/","title":"title=","workspaceId":")" + workspace + R"("})").c_str());
+
+  const auto expect_answers_match = [&](const char* lang) {
+    struct Page {
+      const char* cmd;
+      const char* rows_cmd;
+      std::string (*build)(const rpc::Json&);
+    };
+    const Page pages[] = {{"render_history_page", "history_list", &internal_pages::build_history_html},
+                          {"render_bookmarks_page", "list_bookmarks", &internal_pages::build_bookmarks_html}};
+    if (*lang != '\0') set("app_language", lang);
+    for (const Page& page : pages) {
+      SCOPED_TRACE(std::string(page.cmd) + " in " + lang);
+      auto rows = dispatch(*core_, page.rows_cmd, rpc::Value::object());
+      ASSERT_TRUE(rows);
+      const Result<rpc::Json> want = internal_pages::finish_page(page.build(*rows), *lang ? lang : "en", true);
+      const Result<rpc::Json> got = dispatch(*core_, page.cmd, rpc::Value::object());
+      ASSERT_TRUE(got) << got.error();
+      const std::string got_line = *rpc::response_line(7, got);
+      const std::string want_line = *rpc::response_line(7, want);
+      const auto [g, w] = std::ranges::mismatch(got_line, want_line);
+      EXPECT_TRUE(g == got_line.end() && w == want_line.end())
+          << "differs at byte " << (g - got_line.begin()) << ": got …" << std::string_view(g, got_line.end()).substr(0, 80)
+          << "… want …" << std::string_view(w, want_line.end()).substr(0, 80) << "…";
+    }
+  };
+  for (const char* lang : {"", "en", "de", "ja", "ko", "ar", "hi", "tr", "th", "xx", R"("><b>)"}) {
+    expect_answers_match(lang);
+  }
+  call("history_clear");
+  for (const rpc::Json& bookmark : call("list_bookmarks")) {
+    call("delete_bookmark", rpc::Json{{"id", bookmark["id"]}}.dump().c_str());
+  }
+  for (const char* lang : {"en", "ja", "xx"}) expect_answers_match(lang);
 }
 
 TEST_F(PageCommandsTest, PagesAreTranslatedIntoTheInterfaceLanguage) {

@@ -37,4 +37,12 @@ std::string script_json(const rpc::Json& value);
 // with; the fallback's text in that case, so the page still renders.
 std::string script_json(const Result<std::string>& written, JsonFallback fallback);
 
+// Appends `text` as a page writes it into its script data, as that data
+// stands inside the JSON string of a render answer: the text as a JSON
+// string (invalid UTF-8 written as U+FFFD), escaped with escape_script_json,
+// then escaped as part of the answer's string, all in one pass. The quotes
+// around it become `\"`; a `"` in `text` becomes `\\\"`, a `<` `\\u003c`, a
+// line feed `\\n`.
+void append_answered_script_string(std::string& out, std::string_view text);
+
 }  // namespace internal_pages

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rpc/json_writer.h"
+
 namespace {
 
 TEST(EscapeHtmlTest, EscapesMarkupCharactersOnce) {
@@ -59,6 +61,34 @@ TEST(ScriptJsonTest, WritesCompactEscapedJsonOrTheFallback) {
   const Result<std::string> failed = fail("cannot write");
   EXPECT_EQ(internal_pages::script_json(failed, internal_pages::JsonFallback::kEmptyObject), "{}");
   EXPECT_EQ(internal_pages::script_json(failed, internal_pages::JsonFallback::kEmptyArray), "[]");
+}
+
+// One pass gives what the three escapings give one after another: the text
+// as a JSON string, escape_script_json, and the answer's string escaping.
+TEST(AnsweredScriptStringTest, EqualsTheThreeEscapingsInTurn) {
+  const std::string_view texts[] = {
+      "plain text",
+      R"(say "hi" \ back\slash)",
+      "</script><b>Tom & Jerry</b>",
+      std::string_view("\x01\b\t\n\f\r\x1f\x7f nul:\0.", 18),
+      "บันทึก ✓ — 日本語",
+      "bad \xff byte <x>",
+      "é then a cut sequence \xc3",
+      "\xed\xa0\x80 surrogate \"q\"",
+      "",
+  };
+  for (const std::string_view text : texts) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    std::string want;
+    rpc::append_json_string(want, internal_pages::escape_script_json(rpc::to_json_text(rpc::Json(text))));
+    want = want.substr(1, want.size() - 2);
+    std::string got = "prefix";
+    internal_pages::append_answered_script_string(got, text);
+    EXPECT_EQ(got, "prefix" + want);
+  }
+  std::string quote;
+  internal_pages::append_answered_script_string(quote, "a\"<");
+  EXPECT_EQ(quote, R"(\"a\\\"\\u003c\")");
 }
 
 }  // namespace
