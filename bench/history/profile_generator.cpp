@@ -96,7 +96,7 @@ Result<void> insert_visits(storage::Database& db, const ProfileShape& shape, con
         .bind(3, std::string_view(make_title(rng, host)))
         .bind(4, std::string_view(base::format_rfc3339(when)));
     if (auto ok = stmt->run(); !ok) return ok;
-    sqlite3_reset(stmt->get());
+    stmt->reset();
   }
   return {};
 }
@@ -115,7 +115,7 @@ Result<void> insert_bookmarks(storage::Database& db, const ProfileShape& shape,
         .bind(3, std::string_view(make_title(rng, host)))
         .bind(4, std::string_view(base::format_rfc3339(when)));
     if (auto ok = stmt->run(); !ok) return ok;
-    sqlite3_reset(stmt->get());
+    stmt->reset();
   }
   return {};
 }

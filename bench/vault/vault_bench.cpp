@@ -299,7 +299,7 @@ void BM_ListingRowsOnly(benchmark::State& state) {
   for (auto _ : state) {
     auto stmt = db->prepare("SELECT id, nonce, ciphertext, updated_at FROM vault_entries ORDER BY updated_at DESC");
     std::size_t bytes = 0;
-    while (stmt->step().value_or(false)) bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 2));
+    while (stmt->step().value_or(false)) bytes += static_cast<std::size_t>(stmt->blob_view(2).size());
     benchmark::DoNotOptimize(bytes);
   }
 }

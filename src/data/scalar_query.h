@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "storage/database.h"
+#include "storage/query.h"
 
 namespace data {
 
@@ -16,8 +17,5 @@ namespace data {
 // the statement yields no row.
 Result<std::int64_t> query_integer(storage::Database& db, std::string_view sql,
                                    std::optional<std::string_view> param = std::nullopt);
-
-// The error text of a look-up that found no row.
-inline constexpr std::string_view kNoRows = "Query returned no rows";
 
 }  // namespace data

@@ -6,10 +6,23 @@
 
 namespace storage {
 
+Statement::Statement(Database& db, StatementPtr owned)
+    : db_(&db), stmt_(owned.get()), lent_(nullptr), owned_(std::move(owned)) {}
+
+Statement::Statement(Database& db, sqlite3_stmt* cached, bool* lent)
+    : db_(&db), stmt_(cached), lent_(lent) {
+  *lent_ = true;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), lent_(std::exchange(other.lent_, nullptr)),
+      owned_(std::move(other.owned_)) {}
+
 Statement::~Statement() {
   if (stmt_ == nullptr) return;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  if (lent_ != nullptr) *lent_ = false;
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
@@ -43,13 +56,12 @@ Result<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  sqlite3* db = sqlite3_db_handle(stmt_);
-  std::string error = sqlite3_errmsg(db);
-  // When a statement that fired an FTS5 trigger fails outside a transaction
-  // (a foreign key, say), FTS5 keeps its read handle open, and the connection
-  // goes on reading an old snapshot: rows other connections commit stay
-  // invisible. Ending an empty transaction makes FTS5 let go.
-  if (sqlite3_get_autocommit(db) != 0) sqlite3_exec(db, "BEGIN; COMMIT;", nullptr, nullptr, nullptr);
+  std::string error = db_->last_error();
+  // A failed statement that is not reset keeps its read transaction, and
+  // with it the snapshot it started on: later statements would read old data
+  // and every write would fail as busy.
+  sqlite3_reset(stmt_);
+  db_->recover_after_failure();
   return fail(std::move(error));
 }
 
@@ -66,9 +78,11 @@ std::string Statement::text(int column) const {
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
-std::string Statement::blob(int column) const {
+std::string Statement::blob(int column) const { return std::string(blob_view(column)); }
+
+std::string_view Statement::blob_view(int column) const {
   const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+  return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -107,34 +121,89 @@ Result<Database> Database::open(const std::filesystem::path& path) {
 }
 
 Result<Statement> Database::prepare(std::string_view sql) {
+  bool busy = false;
   for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-    if (it->sql == sql) {
-      cache_.splice(cache_.begin(), cache_, it);
-      return Statement(cache_.front().stmt.get());
+    if (it->sql != sql) continue;
+    if (it->lent) {
+      busy = true;
+      break;
     }
+    cache_.splice(cache_.begin(), cache_, it);
+    return Statement(*this, cache_.front().stmt.get(), &cache_.front().lent);
   }
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v3(conn_.get(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &raw, nullptr) != SQLITE_OK) {
+  const int flags = busy ? 0 : SQLITE_PREPARE_PERSISTENT;
+  if (sqlite3_prepare_v3(conn_.get(), sql.data(), static_cast<int>(sql.size()), flags, &raw, nullptr) !=
+      SQLITE_OK) {
     sqlite3_finalize(raw);
     return fail(last_error());
   }
+  StatementPtr stmt(raw);
   if (raw == nullptr) return fail("empty statement");
-  if (cache_.size() >= kCacheSize) cache_.pop_back();
-  cache_.push_front({std::string(sql), StatementPtr(raw)});
-  return Statement(raw);
+  // The same SQL already lent out: this lease gets a statement of its own.
+  if (busy) return Statement(*this, std::move(stmt));
+  if (cache_.size() >= kCacheSize) {
+    for (auto it = cache_.end(); it != cache_.begin();) {
+      --it;
+      if (!it->lent) {
+        cache_.erase(it);
+        break;
+      }
+    }
+  }
+  cache_.push_front({std::string(sql), std::move(stmt)});
+  return Statement(*this, cache_.front().stmt.get(), &cache_.front().lent);
 }
 
 Result<void> Database::exec(std::string_view sql) {
   const std::string script(sql);
   if (sqlite3_exec(conn_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return fail(last_error());
+    std::string error = last_error();
+    recover_after_failure();
+    return fail(std::move(error));
   }
   return {};
+}
+
+void Database::recover_after_failure() {
+  if (transactions_ > 0) return;
+  sqlite3* db = conn_.get();
+  // No command runs in a transaction of its own, so one left open here was
+  // begun by a script that failed halfway: its changes are undone.
+  if (sqlite3_get_autocommit(db) == 0) (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  // When a statement that fired an FTS5 trigger fails outside a transaction
+  // (a foreign key, say), FTS5 keeps its read handle open, and the connection
+  // goes on reading an old snapshot: rows other connections commit stay
+  // invisible. Ending an empty transaction makes FTS5 let go.
+  if (sqlite3_exec(db, "BEGIN; COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK &&
+      sqlite3_get_autocommit(db) == 0) {
+    (void)sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 std::string Database::last_error() const { return sqlite3_errmsg(conn_.get()); }
 
 std::int64_t Database::changes() const { return sqlite3_changes64(conn_.get()); }
+
+bool Database::in_transaction() const { return sqlite3_get_autocommit(conn_.get()) == 0; }
+
+Result<Transaction> Transaction::begin(Database& db) {
+  if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return fail(std::move(ok).error());
+  ++db.transactions_;
+  return Transaction(db);
+}
+
+Transaction::~Transaction() {
+  if (db_ == nullptr) return;
+  --db_->transactions_;
+  if (db_->in_transaction()) (void)sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Result<void> Transaction::commit() {
+  if (auto ok = db_->exec("COMMIT"); !ok) return ok;
+  --db_->transactions_;
+  db_ = nullptr;
+  return {};
+}
 
 }  // namespace storage

@@ -24,13 +24,18 @@ struct StatementFinalize {
 using Connection = std::unique_ptr<sqlite3, SqliteClose>;
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
-// A cached statement lent out for one use. Binding uses SQLite's 1-based
-// parameter numbers (?1, ?2, ...). The statement is reset and its bindings
-// cleared when the lease ends, however the borrower leaves.
+class Database;
+
+// A prepared statement lent out for one use: either a cached one, which no
+// one else holds while this lease lives, or one of its own, finalised when
+// the lease ends. Binding uses SQLite's 1-based parameter numbers (?1, ?2,
+// ...). The statement is reset and its bindings cleared when the lease ends,
+// however the borrower leaves. A lease must not outlive its Database.
 class Statement {
  public:
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+  // A statement of its own on `db`'s connection (not from the cache).
+  Statement(Database& db, StatementPtr owned);
+  Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
   ~Statement();
 
@@ -44,20 +49,31 @@ class Statement {
   Statement& bind(int index, const std::optional<std::string>& text);
 
   // Steps once: true when a row is ready, false when done; the error is
-  // SQLite's message.
-  Result<bool> step();
+  // SQLite's message. After a failure the statement is reset, and outside a
+  // Transaction the connection holds no transaction, so the next statement
+  // sees the latest committed data.
+  [[nodiscard]] Result<bool> step();
   // Steps to completion, discarding rows.
-  Result<void> run();
+  [[nodiscard]] Result<void> run();
+  // Makes the statement ready to run again; the bindings stay.
+  void reset() { sqlite3_reset(stmt_); }
 
+  // Column values of the current row. The view points into SQLite's memory
+  // and is valid until the next step, reset or column access of another type.
   std::string text(int column) const;
   std::string blob(int column) const;
+  std::string_view blob_view(int column) const;
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
 
-  sqlite3_stmt* get() const { return stmt_; }
-
  private:
+  friend class Database;
+  Statement(Database& db, sqlite3_stmt* cached, bool* lent);
+
+  Database* db_;
   sqlite3_stmt* stmt_;
+  bool* lent_;          // the cache entry's flag; nullptr for an owned statement
+  StatementPtr owned_;  // set for a statement of its own
 };
 
 // Owns the connection. Not thread-safe: callers hold the database lock for
@@ -69,37 +85,69 @@ class Database {
   // codes, a 5000 ms busy timeout, foreign keys on, the write-ahead log with
   // full syncs, and migrates it to the current schema. On failure nothing
   // stays open and the error is SQLite's message.
-  static Result<Database> open(const std::filesystem::path& path);
+  [[nodiscard]] static Result<Database> open(const std::filesystem::path& path);
 
   // Wraps an open connection without migrating (tests, benchmarks).
   explicit Database(Connection conn);
   Database(Database&&) noexcept = default;
   Database& operator=(Database&&) noexcept = default;
 
-  // The cached statement for `sql` (one statement), compiled on first use.
-  // At most kCacheSize statements are kept; the least recently used is
-  // finalised first. A lease must not outlive *this.
-  Result<Statement> prepare(std::string_view sql);
+  // A lease of the statement for `sql` (one statement), compiled on first
+  // use. At most kCacheSize idle statements are kept; the least recently used
+  // idle one is finalised first, and a statement that is lent out is never
+  // finalised or lent twice: preparing SQL whose cached statement is in use
+  // compiles a second one for this lease alone.
+  [[nodiscard]] Result<Statement> prepare(std::string_view sql);
 
-  // Runs a script of one or more statements.
-  Result<void> exec(std::string_view sql);
+  // Runs a script of one or more statements. After a failure outside a
+  // Transaction the connection holds no transaction.
+  [[nodiscard]] Result<void> exec(std::string_view sql);
 
   // SQLite's message for the last failure on this connection.
   std::string last_error() const;
   // Rows changed by the last INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
+  // Whether a transaction is open on the connection.
+  bool in_transaction() const;
 
   sqlite3* handle() const { return conn_.get(); }
 
   static constexpr std::size_t kCacheSize = 16;
 
  private:
+  friend class Statement;
+  friend class Transaction;
   struct Cached {
     std::string sql;
     StatementPtr stmt;
+    bool lent = false;
   };
+
+  // After a failed statement or script: ends any transaction that no
+  // Transaction owns, so that the connection keeps no old snapshot and no
+  // write lock.
+  void recover_after_failure();
+
   Connection conn_;
-  std::list<Cached> cache_;  // most recently used first
+  std::list<Cached> cache_;  // most recently used first; nodes stay put while lent
+  int transactions_ = 0;     // open Transaction objects
+};
+
+// An explicit transaction (BEGIN IMMEDIATE): committed by commit(), rolled
+// back when it ends without one. Statements that fail inside it leave the
+// transaction open for its owner to roll back.
+class Transaction {
+ public:
+  [[nodiscard]] static Result<Transaction> begin(Database& db);
+  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  [[nodiscard]] Result<void> commit();
+
+ private:
+  explicit Transaction(Database& db) : db_(&db) {}
+  Database* db_;
 };
 
 }  // namespace storage

@@ -50,6 +50,67 @@ TEST(DatabaseTest, CacheEvictsLeastRecentlyUsed) {
   }
 }
 
+// A lease stays valid however many other statements are prepared while it
+// lives: its statement is neither finalised by the cache nor lent again.
+TEST(DatabaseTest, HeldLeaseOutlivesCacheTurnover) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(db->exec("CREATE TABLE n (i INTEGER); INSERT INTO n VALUES (1), (2), (3);"));
+  auto outer = db->prepare("SELECT i FROM n ORDER BY i");
+  ASSERT_TRUE(outer);
+  std::string seen;
+  for (;;) {
+    auto row = outer->step();
+    ASSERT_TRUE(row) << row.error();
+    if (!*row) break;
+    const std::int64_t i = outer->integer(0);
+    seen += std::to_string(i);
+    // More distinct statements than the cache holds, while `outer` is lent.
+    for (std::size_t k = 0; k < 2 * Database::kCacheSize; ++k) {
+      auto inner = db->prepare("SELECT " + std::to_string(k) + " + ?1");
+      ASSERT_TRUE(inner);
+      inner->bind(1, i);
+      ASSERT_TRUE(inner->step().value_or(false));
+      EXPECT_EQ(inner->integer(0), static_cast<std::int64_t>(k) + i);
+    }
+    // The same SQL again: a statement of its own, not the one being stepped.
+    auto same = db->prepare("SELECT i FROM n ORDER BY i");
+    ASSERT_TRUE(same);
+    ASSERT_TRUE(same->step().value_or(false));
+    EXPECT_EQ(same->integer(0), 1);
+  }
+  EXPECT_EQ(seen, "123");
+}
+
+TEST(DatabaseTest, TwoLeasesOfTheSameSqlKeepTheirOwnBindings) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  auto first = db->prepare("SELECT ?1");
+  auto second = db->prepare("SELECT ?1");
+  ASSERT_TRUE(first && second);
+  first->bind(1, std::string_view("first"));
+  second->bind(1, std::string_view("second"));
+  ASSERT_TRUE(first->step().value_or(false));
+  ASSERT_TRUE(second->step().value_or(false));
+  EXPECT_EQ(first->text(0), "first");
+  EXPECT_EQ(second->text(0), "second");
+}
+
+TEST(DatabaseTest, BlobViewSeesTheStoredBytes) {
+  testing::TempDir dir;
+  auto db = Database::open(dir.path() / "orvanta.db");
+  ASSERT_TRUE(db);
+  auto stmt = db->prepare("SELECT ?1, zeroblob(0), NULL");
+  ASSERT_TRUE(stmt);
+  stmt->bind_blob(1, std::string_view("a\0b", 3));
+  ASSERT_TRUE(stmt->step().value_or(false));
+  EXPECT_EQ(stmt->blob_view(0), std::string_view("a\0b", 3));
+  EXPECT_TRUE(stmt->blob_view(1).empty());
+  EXPECT_TRUE(stmt->blob_view(2).empty());
+}
+
 TEST(DatabaseTest, CommittedRowsSurviveReopen) {
   testing::TempDir dir;
   const auto path = dir.path() / "orvanta.db";
@@ -85,6 +146,56 @@ TEST(DatabaseTest, FailedStatementLeavesNoStaleSnapshot) {
     ASSERT_TRUE(other.exec("INSERT INTO bookmarks (id, url, created_at) VALUES ('c', 'v', 't');"));
   }
   EXPECT_EQ(testing::query_text(*db, "SELECT group_concat(id) FROM bookmarks"), "c");
+}
+
+// Another connection holds the write lock while a write fails here as busy
+// and a read runs: once the lock is released, writes work again and reads see
+// what the other connection committed.
+TEST(DatabaseTest, FailedWriteUnderAnotherLockKeepsNoTransaction) {
+  struct Case {
+    const char* what;
+    Result<void> (*write)(Database&);
+  };
+  const Case kCases[] = {
+      {"statement", [](Database& db) -> Result<void> {
+         auto stmt = db.prepare("INSERT INTO settings (key, value) VALUES ('mine', '1')");
+         if (!stmt) return fail(stmt.error());
+         return stmt->run();
+       }},
+      {"script", [](Database& db) { return db.exec("INSERT INTO settings VALUES ('a', '1'); DELETE FROM settings;"); }},
+      {"transaction", [](Database& db) {
+         return db.exec("BEGIN IMMEDIATE; INSERT INTO settings VALUES ('a', '1'); COMMIT;");
+       }},
+      {"write that returns rows", [](Database& db) -> Result<void> {
+         auto stmt = db.prepare("UPDATE settings SET value = value RETURNING key");
+         if (!stmt) return fail(stmt.error());
+         auto row = stmt->step();
+         if (!row) return fail(std::move(row).error());
+         return {};
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const auto path = dir.path() / "orvanta.db";
+    auto db = Database::open(path);
+    ASSERT_TRUE(db);
+    sqlite3_busy_timeout(db->handle(), 50);
+    Database other = testing::raw_open(path);
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('other', 'committed');"));
+
+    auto write = c.write(*db);
+    ASSERT_FALSE(write);
+    EXPECT_EQ(write.error(), "database is locked");
+    EXPECT_FALSE(db->in_transaction());
+    EXPECT_EQ(testing::query_text(*db, "SELECT value FROM settings WHERE key = 'theme'"), "orvanta-park");
+
+    ASSERT_TRUE(other.exec("COMMIT;"));
+    EXPECT_EQ(testing::query_text(*db, "SELECT value FROM settings WHERE key = 'other'"), "committed");
+    auto again = c.write(*db);
+    EXPECT_TRUE(again) << again.error();
+    EXPECT_FALSE(db->in_transaction());
+  }
 }
 
 TEST(DatabaseTest, ErrorsCarrySqliteMessage) {

@@ -7,6 +7,7 @@
 #include "base/time.h"
 #include "base/uuid.h"
 #include "storage/database.h"
+#include "storage/migration_steps.h"
 
 namespace storage {
 namespace {
@@ -67,178 +68,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kDefault
     {"vault_autofill_never_save_hosts", ""},
 }};
 
-constexpr std::string_view kStep2 = R"sql(
-CREATE TABLE IF NOT EXISTS browsing_history (
-  id TEXT PRIMARY KEY NOT NULL,
-  url TEXT NOT NULL,
-  title TEXT NOT NULL DEFAULT '',
-  visited_at TEXT NOT NULL,
-  workspace_id TEXT,
-  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE SET NULL
-);
-CREATE INDEX IF NOT EXISTS idx_browsing_history_visited_at ON browsing_history(visited_at DESC);
-INSERT OR IGNORE INTO settings (key, value) VALUES ('history_retention_days', '365');
-INSERT OR IGNORE INTO settings (key, value) VALUES ('history_auto_clear_enabled', '1');
-)sql";
-
-constexpr std::string_view kStep3 = R"sql(
-CREATE TABLE IF NOT EXISTS extensions (
-  id TEXT PRIMARY KEY NOT NULL,
-  name TEXT NOT NULL,
-  version TEXT NOT NULL,
-  description TEXT NOT NULL DEFAULT '',
-  manifest_json TEXT NOT NULL,
-  publisher_key TEXT,
-  enabled INTEGER NOT NULL DEFAULT 1,
-  install_path TEXT NOT NULL,
-  installed_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS extension_storage (
-  extension_id TEXT NOT NULL,
-  key TEXT NOT NULL,
-  value TEXT NOT NULL,
-  PRIMARY KEY (extension_id, key),
-  FOREIGN KEY (extension_id) REFERENCES extensions(id) ON DELETE CASCADE
-);
-)sql";
-
-constexpr std::string_view kStep4 = R"sql(
-CREATE TABLE IF NOT EXISTS vault_settings (
-  key TEXT PRIMARY KEY NOT NULL,
-  value TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS vault_entries (
-  id TEXT PRIMARY KEY NOT NULL,
-  nonce BLOB NOT NULL,
-  ciphertext BLOB NOT NULL,
-  created_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL
-);
-)sql";
-
-constexpr std::string_view kStep5 = R"sql(
-CREATE TABLE IF NOT EXISTS home_shortcuts (
-  id TEXT PRIMARY KEY NOT NULL,
-  url TEXT NOT NULL,
-  title TEXT NOT NULL DEFAULT '',
-  icon_data TEXT NOT NULL DEFAULT '',
-  sort_order INTEGER NOT NULL DEFAULT 0,
-  created_at TEXT NOT NULL
-);
-INSERT OR IGNORE INTO settings (key, value) VALUES ('home_shortcuts_visible', '1');
-)sql";
-
-constexpr std::string_view kStep6 = R"sql(
-CREATE TABLE IF NOT EXISTS vault_passkeys (
-  id TEXT PRIMARY KEY NOT NULL,
-  rp_id TEXT NOT NULL,
-  nonce BLOB NOT NULL,
-  ciphertext BLOB NOT NULL,
-  created_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS idx_vault_passkeys_rp_id ON vault_passkeys(rp_id);
-)sql";
-
-constexpr std::string_view kStep7AddWindow =
-    "ALTER TABLE workspaces ADD COLUMN window_id TEXT NOT NULL DEFAULT 'main';";
-constexpr std::string_view kStep7 = R"sql(
-UPDATE workspaces SET window_id = 'main' WHERE window_id IS NULL OR window_id = '';
-CREATE INDEX IF NOT EXISTS idx_workspaces_window_id ON workspaces(window_id);
-)sql";
-
-// The product's former web home page, in both spellings.
-constexpr std::string_view kStep8 =
-    "UPDATE settings SET value = 'orvanta://manifest' WHERE key = 'home_url' "
-    "AND value IN ('https://orvanta.com', 'https://orvanta.com/')";
-
-constexpr std::string_view kStep9 =
-    "UPDATE settings SET value = 'gemini-3.8-flash' "
-    "WHERE value IN ('gemini-1.5-flash', 'gemini-2.0-flash', 'gemini-2.5-flash') "
-    "AND (key = 'ai_model_gemini' OR (key = 'ai_model' AND EXISTS "
-    "(SELECT 1 FROM settings WHERE key = 'ai_provider' AND value = 'gemini')))";
-
-constexpr std::string_view kStep10 =
-    "UPDATE settings SET value = 'openai/gpt-oss-120b' "
-    "WHERE value IN ('llama-3.3-70b-versatile', 'llama-3.1-8b-instant') "
-    "AND (key = 'ai_model_groq' OR (key = 'ai_model' AND EXISTS "
-    "(SELECT 1 FROM settings WHERE key = 'ai_provider' AND value = 'groq')))";
-
-// Address-bar search index. Each of history and bookmarks gets a trigram
-// full-text index of its url and title that stores only which rows hold each
-// trigram (no positions, no text, no sizes), kept in step by triggers written
-// in plain SQL, so that any SQLite with FTS5 can write the tables. Each value
-// is indexed with two U+0001 characters appended, so that every character of
-// the text begins a trigram and one- and two-character texts can be looked up
-// by the trigrams they begin. The update triggers fire only when url or title
-// change. Earlier builds kept a larger index under other names; it is dropped.
-// The step rebuilds everything from the tables in one transaction, so it can
-// run again from its start.
-constexpr std::string_view kStep11 = R"sql(
-BEGIN IMMEDIATE;
-DROP TRIGGER IF EXISTS history_search_insert;
-DROP TRIGGER IF EXISTS history_search_delete;
-DROP TRIGGER IF EXISTS history_search_update;
-DROP TABLE IF EXISTS history_search;
-DROP TRIGGER IF EXISTS bookmark_search_insert;
-DROP TRIGGER IF EXISTS bookmark_search_delete;
-DROP TRIGGER IF EXISTS bookmark_search_update;
-DROP TABLE IF EXISTS bookmark_search;
-DROP INDEX IF EXISTS bookmark_search_created_at;
-DROP TABLE IF EXISTS history_text;
-DROP TABLE IF EXISTS bookmark_text;
-CREATE VIRTUAL TABLE history_text USING fts5(
-  url, title, content='', detail=none, columnsize=0, tokenize='trigram');
-CREATE TRIGGER IF NOT EXISTS history_text_insert AFTER INSERT ON browsing_history BEGIN
-  INSERT INTO history_text(rowid, url, title)
-    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
-END;
-CREATE TRIGGER IF NOT EXISTS history_text_delete AFTER DELETE ON browsing_history BEGIN
-  INSERT INTO history_text(history_text, rowid, url, title)
-    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
-END;
-CREATE TRIGGER IF NOT EXISTS history_text_update AFTER UPDATE OF url, title ON browsing_history
-WHEN old.url IS NOT new.url OR old.title IS NOT new.title BEGIN
-  INSERT INTO history_text(history_text, rowid, url, title)
-    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
-  INSERT INTO history_text(rowid, url, title)
-    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
-END;
-INSERT INTO history_text(rowid, url, title)
-  SELECT rowid, url || char(1, 1), title || char(1, 1) FROM browsing_history;
-CREATE VIRTUAL TABLE bookmark_text USING fts5(
-  url, title, content='', detail=none, columnsize=0, tokenize='trigram');
-CREATE TRIGGER IF NOT EXISTS bookmark_text_insert AFTER INSERT ON bookmarks BEGIN
-  INSERT INTO bookmark_text(rowid, url, title)
-    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
-END;
-CREATE TRIGGER IF NOT EXISTS bookmark_text_delete AFTER DELETE ON bookmarks BEGIN
-  INSERT INTO bookmark_text(bookmark_text, rowid, url, title)
-    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
-END;
-CREATE TRIGGER IF NOT EXISTS bookmark_text_update AFTER UPDATE OF url, title ON bookmarks
-WHEN old.url IS NOT new.url OR old.title IS NOT new.title BEGIN
-  INSERT INTO bookmark_text(bookmark_text, rowid, url, title)
-    VALUES ('delete', old.rowid, old.url || char(1, 1), old.title || char(1, 1));
-  INSERT INTO bookmark_text(rowid, url, title)
-    VALUES (new.rowid, new.url || char(1, 1), new.title || char(1, 1));
-END;
-INSERT INTO bookmark_text(rowid, url, title)
-  SELECT rowid, url || char(1, 1), title || char(1, 1) FROM bookmarks;
-CREATE INDEX IF NOT EXISTS idx_bookmarks_created_at ON bookmarks(created_at DESC);
-COMMIT;
-)sql";
-
-// A failed step 11 must not leave its transaction open.
-Result<void> step11(Database& db) {
-  if (auto ok = db.exec(kStep11); !ok) {
-    if (sqlite3_get_autocommit(db.handle()) == 0) (void)db.exec("ROLLBACK;");
-    return ok;
-  }
-  return {};
-}
-
 // Any failure, a missing row or a value that is not a 32-bit integer reads as
 // version 0.
 int stored_version(Database& db) {
@@ -255,20 +84,22 @@ int stored_version(Database& db) {
   return static_cast<int>(v);
 }
 
+// Runs one statement that is not worth a place in the statement cache.
 Result<void> run_once(Database& db, std::string_view sql, auto&&... binds) {
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
     sqlite3_finalize(raw);
     return fail(db.last_error());
   }
-  const StatementPtr owner(raw);
-  Statement stmt(raw);
+  Statement stmt(db, StatementPtr(raw));
   int index = 0;
   (stmt.bind(++index, binds), ...);
   return stmt.run();
 }
 
 Result<void> seed_new_profile(Database& db) {
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
   if (auto ok = run_once(db, "INSERT INTO schema_version (version) VALUES (?1)", std::int64_t{1}); !ok) return ok;
   if (auto ok = run_once(db, "INSERT INTO workspaces (id, name, sort_order, created_at) VALUES (?1, ?2, 0, ?3)",
                          std::string_view(base::new_uuid_v4()), std::string_view("Personal"),
@@ -281,44 +112,37 @@ Result<void> seed_new_profile(Database& db) {
       return ok;
     }
   }
-  return {};
+  return transaction->commit();
 }
 
-bool workspaces_have_window_id(Database& db) {
+bool has_column(Database& db, std::string_view table, std::string_view column) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM pragma_table_info('workspaces') WHERE name = 'window_id'",
-                         -1, &raw, nullptr) != SQLITE_OK) {
+  constexpr std::string_view kSql = "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2";
+  if (sqlite3_prepare_v2(db.handle(), kSql.data(), static_cast<int>(kSql.size()), &raw, nullptr) != SQLITE_OK) {
     sqlite3_finalize(raw);
     return false;
   }
-  const StatementPtr stmt(raw);
-  return sqlite3_step(raw) == SQLITE_ROW;
+  Statement stmt(db, StatementPtr(raw));
+  stmt.bind(1, table).bind(2, column);
+  return stmt.step().value_or(false);
 }
 
-// A run of step 7 that stopped after its ALTER TABLE but before the version
-// update would otherwise fail at every later open ("duplicate column name"),
-// locking the user out of the profile; the column is added only when missing.
-Result<void> step7(Database& db) {
-  if (!workspaces_have_window_id(db)) {
-    if (auto ok = db.exec(kStep7AddWindow); !ok) return ok;
+// The step's changes and its version update commit together or not at all,
+// so a step that fails or is interrupted midway is retried from its start on
+// the schema it began with.
+Result<void> run_step(Database& db, const migration_steps::Step& step) {
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
+  const auto& add = step.add_column;
+  if (!add.table.empty() && !has_column(db, add.table, add.column)) {
+    const std::string alter =
+        "ALTER TABLE " + std::string(add.table) + " ADD COLUMN " + std::string(add.column) + " " +
+        std::string(add.definition) + ";";
+    if (auto ok = db.exec(alter); !ok) return ok;
   }
-  return db.exec(kStep7);
-}
-
-Result<void> run_step(Database& db, int step) {
-  switch (step) {
-    case 2: return db.exec(kStep2);
-    case 3: return db.exec(kStep3);
-    case 4: return db.exec(kStep4);
-    case 5: return db.exec(kStep5);
-    case 6: return db.exec(kStep6);
-    case 7: return step7(db);
-    case 8: return db.exec(kStep8);
-    case 9: return db.exec(kStep9);
-    case 10: return db.exec(kStep10);
-    case 11: return step11(db);
-    default: return {};
-  }
+  if (auto ok = db.exec(step.script); !ok) return ok;
+  if (auto ok = run_once(db, "UPDATE schema_version SET version = ?1", std::int64_t{step.version}); !ok) return ok;
+  return transaction->commit();
 }
 
 }  // namespace
@@ -330,9 +154,9 @@ Result<void> migrate(Database& db) {
     if (auto ok = seed_new_profile(db); !ok) return ok;
     version = 1;
   }
-  for (int step = version + 1; step <= kSchemaVersion; ++step) {
+  for (const migration_steps::Step& step : migration_steps::kSteps) {
+    if (step.version <= version) continue;
     if (auto ok = run_step(db, step); !ok) return ok;
-    if (auto ok = run_once(db, "UPDATE schema_version SET version = ?1", std::int64_t{step}); !ok) return ok;
   }
   return {};
 }

@@ -3,17 +3,19 @@
 #pragma once
 
 #include "base/result.h"
+#include "storage/migration_steps.h"
 
 namespace storage {
 
 class Database;
 
-inline constexpr int kSchemaVersion = 11;
+inline constexpr int kSchemaVersion = migration_steps::kSteps.back().version;
 
 // Creates the base tables, seeds a new profile (version row, the "Personal"
 // workspace, default settings) and runs every step above the stored version.
-// Each statement commits on its own; each step ends by writing its number,
-// so a step that failed midway is retried from its start at the next open.
+// Each step and the update of the stored version to its number commit in
+// one transaction, so a step that failed midway leaves nothing behind and is
+// retried from its start at the next open.
 Result<void> migrate(Database& db);
 
 }  // namespace storage

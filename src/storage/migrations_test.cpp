@@ -22,6 +22,8 @@ constexpr const char* kTablesOfStepTwo =
     "CREATE TABLE browsing_history (id TEXT PRIMARY KEY NOT NULL, url TEXT NOT NULL, "
     "title TEXT NOT NULL DEFAULT '', visited_at TEXT NOT NULL, workspace_id TEXT);";
 
+const std::string kVersion = std::to_string(kSchemaVersion);
+
 // The base tables as the earliest profiles had them, at `version`.
 void make_old_profile(const std::filesystem::path& path, int version, const std::string& extra_sql) {
   Database db = raw_open(path);
@@ -42,7 +44,7 @@ TEST(MigrateTest, NewProfileIsSeeded) {
   TempDir dir;
   auto db = Database::open(dir.path() / "sub" / "orvanta.db");
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
   EXPECT_EQ(query_text(*db, "SELECT name || '|' || sort_order || '|' || window_id || '|' || count(*) FROM workspaces"),
             "Personal|0|main|1");
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM settings"), "18");
@@ -131,7 +133,7 @@ TEST(MigrateTest, LadderStepsChangeOnlyWhatTheyOwn) {
     make_old_profile(path, c.version, setup);
     auto db = Database::open(path);
     ASSERT_TRUE(db) << db.error();
-    EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
+    EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
     EXPECT_EQ(query_text(*db, "SELECT count(*) FROM workspaces"), "1");
     EXPECT_EQ(query_text(*db, c.query), c.want);
   }
@@ -167,7 +169,7 @@ TEST(MigrateTest, VersionTableWithoutRowCountsAsNewProfile) {
   make_old_profile(path, 0, "DELETE FROM schema_version; INSERT INTO settings VALUES ('theme', 'mine');");
   auto db = Database::open(path);
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), "11");
+  EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
   EXPECT_EQ(query_text(*db, "SELECT count(*) || ',' || sum(name = 'Personal') FROM workspaces"), "2,1");
   EXPECT_EQ(query_text(*db, "SELECT value FROM settings WHERE key = 'theme'"), "mine");
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM settings"), "18");
@@ -183,7 +185,34 @@ TEST(MigrateTest, RecoversFromStepSevenStoppedAfterItsAlter) {
   auto db = Database::open(path);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT window_id FROM workspaces"), "main");
-  EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), "11");
+  EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), kVersion);
+}
+
+// A step that fails halfway leaves neither its first changes nor a new
+// version behind; the next open runs it again from its start.
+TEST(MigrateTest, FailedStepIsUndoneAndRetried) {
+  TempDir dir;
+  const auto path = dir.path() / "orvanta.db";
+  // Step 2 creates browsing_history, then inserts a setting that this trigger
+  // refuses.
+  make_old_profile(path, 1,
+                   "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN new.key = 'history_auto_clear_enabled' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  {
+    auto db = Database::open(path);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error(), "refused");
+  }
+  {
+    Database raw = raw_open(path);
+    EXPECT_EQ(query_text(raw, "SELECT version FROM schema_version"), "1");
+    EXPECT_EQ(query_text(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'browsing_history'"), "0");
+    ASSERT_TRUE(raw.exec("DROP TRIGGER refuse;"));
+  }
+  auto db = Database::open(path);
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), kVersion);
+  EXPECT_EQ(query_text(*db, "SELECT value FROM settings WHERE key = 'history_auto_clear_enabled'"), "1");
 }
 
 TEST(MigrateTest, ForeignKeysCascadeAndNullify) {

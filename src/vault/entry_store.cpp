@@ -1,6 +1,7 @@
 #include "vault/entry_store.h"
 
 #include "base/text.h"
+#include "storage/query.h"
 #include "base/time.h"
 #include "base/uuid.h"
 #include "vault/cipher.h"
@@ -11,13 +12,6 @@ namespace {
 
 constexpr std::string_view kBadNonce = "invalid vault nonce";
 constexpr std::string_view kDecryptFailed = "vault decrypt failed — wrong password or corrupted data";
-
-std::string_view blob_view(const storage::Statement& stmt, int column) {
-  const void* data = sqlite3_column_blob(stmt.get(), column);
-  const int size = sqlite3_column_bytes(stmt.get(), column);
-  return data == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(data),
-                                                                 static_cast<std::size_t>(size));
-}
 
 // Decrypts one row with `opener` into `plaintext`; the caller wipes it.
 Result<void> open_row(Opener& opener, std::string_view nonce, std::string_view ciphertext, std::string& plaintext) {
@@ -56,7 +50,7 @@ Result<void> for_each_plaintext(storage::Database& db, const VaultKey& key, F&& 
     auto row = stmt->step();
     if (!row) return fail(std::move(row).error());
     if (!*row) return {};
-    auto ok = open_row(*opener, blob_view(*stmt, 1), blob_view(*stmt, 2), plaintext);
+    auto ok = open_row(*opener, stmt->blob_view(1), stmt->blob_view(2), plaintext);
     if (ok) ok = each(std::string_view(plaintext));
     wipe(plaintext);
     if (!ok) return ok;
@@ -131,8 +125,8 @@ Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, 
   stmt->bind(1, id);
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  if (!*row) return fail("Query returned no rows");
-  return decrypt_entry(key, blob_view(*stmt, 0), blob_view(*stmt, 1));
+  if (!*row) return fail(std::string(storage::kNoRows));
+  return decrypt_entry(key, stmt->blob_view(0), stmt->blob_view(1));
 }
 
 Result<void> delete_entry_by_id(storage::Database& db, std::string_view id) {
