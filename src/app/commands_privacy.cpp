@@ -74,7 +74,7 @@ Result<content_blocking::RuleSettings> load_rule_settings(storage::Database& db)
   auto fp = data::get_flag(db, data::settings::kFingerprintBlockingEnabled);
   if (!fp) return fail(std::move(fp).error());
   return content_blocking::RuleSettings{
-      .allowlist = content_blocking::split_allowlist_exceptions(*allowlist),
+      .allowlist = data::allowlist_rule_exceptions(*allowlist),
       .ad_blocking = *ad,
       .fingerprint_blocking = *fp,
   };

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/guarded.h"
+#include "base/guarded.h"
 #include "base/result.h"
 #include "rpc/json.h"
 #include "storage/database.h"
@@ -23,12 +23,12 @@ class Core {
   Core(std::filesystem::path data_dir, storage::Database db);
 
   const std::filesystem::path& data_dir() const { return data_dir_; }
-  Guarded<storage::Database>& db() { return db_; }
+  base::Guarded<storage::Database>& db() { return db_; }
   vault::VaultSession& vault() { return vault_; }
 
  private:
   std::filesystem::path data_dir_;
-  Guarded<storage::Database> db_;
+  base::Guarded<storage::Database> db_;
   vault::VaultSession vault_;
 };
 

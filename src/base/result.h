@@ -1,8 +1,11 @@
 // Errors as values: every fallible operation returns Result<T>, either its
-// value or a human-readable error text.
+// value or a human-readable error text. A Result cannot be dropped unread:
+// a caller that means to ignore a failure says so with a (void) cast and a
+// reason.
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #if __has_include(<expected>)
@@ -11,9 +14,17 @@
 
 #if defined(__cpp_lib_expected) && __cpp_lib_expected >= 202202L
 
-template <class T>
-using Result = std::expected<T, std::string>;
-using Failure = std::unexpected<std::string>;
+// std::expected itself carries no [[nodiscard]]; this adds it and nothing
+// else.
+template <class T, class E = std::string>
+class [[nodiscard]] Result : public std::expected<T, E> {
+ public:
+  using std::expected<T, E>::expected;
+  Result(const std::expected<T, E>& other) : std::expected<T, E>(other) {}
+  Result(std::expected<T, E>&& other) : std::expected<T, E>(std::move(other)) {}
+};
+template <class E = std::string>
+using Unexpected = std::unexpected<E>;
 
 #else
 
@@ -23,28 +34,32 @@ using Failure = std::unexpected<std::string>;
 #include <optional>
 #include <variant>
 
-class Failure {
+template <class E = std::string>
+class Unexpected {
  public:
-  explicit Failure(std::string error) : error_(std::move(error)) {}
-  std::string& error() & { return error_; }
-  std::string&& error() && { return std::move(error_); }
-  const std::string& error() const& { return error_; }
+  explicit Unexpected(E error) : error_(std::move(error)) {}
+  E& error() & { return error_; }
+  E&& error() && { return std::move(error_); }
+  const E& error() const& { return error_; }
 
  private:
-  std::string error_;
+  E error_;
 };
 
-template <class T>
+template <class T, class E = std::string>
 class [[nodiscard]] Result {
  public:
   using value_type = T;
+  using error_type = E;
   Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
   template <class U = T>
     requires std::is_constructible_v<T, U&&> &&
              (!std::is_same_v<std::remove_cvref_t<U>, Result>) &&
-             (!std::is_same_v<std::remove_cvref_t<U>, Failure>)
+             (!std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>>)
   Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
-  Result(Failure f) : v_(std::in_place_index<1>, std::move(f).error()) {}
+  template <class G>
+    requires std::is_constructible_v<E, G&&>
+  Result(Unexpected<G> f) : v_(std::in_place_index<1>, std::move(f).error()) {}
 
   bool has_value() const noexcept { return v_.index() == 0; }
   explicit operator bool() const noexcept { return has_value(); }
@@ -60,33 +75,38 @@ class [[nodiscard]] Result {
   T value_or(U&& fallback) const& {
     return has_value() ? std::get<0>(v_) : static_cast<T>(std::forward<U>(fallback));
   }
-  std::string& error() & { return std::get<1>(v_); }
-  std::string&& error() && { return std::get<1>(std::move(v_)); }
-  const std::string& error() const& { return std::get<1>(v_); }
+  E& error() & { return std::get<1>(v_); }
+  E&& error() && { return std::get<1>(std::move(v_)); }
+  const E& error() const& { return std::get<1>(v_); }
 
  private:
-  std::variant<T, std::string> v_;
+  std::variant<T, E> v_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
   using value_type = void;
+  using error_type = E;
   Result() = default;
-  Result(Failure f) : error_(std::move(f).error()) {}
+  template <class G>
+    requires std::is_constructible_v<E, G&&>
+  Result(Unexpected<G> f) : error_(std::move(f).error()) {}
   bool has_value() const noexcept { return !error_; }
   explicit operator bool() const noexcept { return has_value(); }
   void operator*() const noexcept {}
   void value() const { assert(has_value()); }
-  std::string& error() & { return *error_; }
-  std::string&& error() && { return std::move(*error_); }
-  const std::string& error() const& { return *error_; }
+  E& error() & { return *error_; }
+  E&& error() && { return std::move(*error_); }
+  const E& error() const& { return *error_; }
 
  private:
-  std::optional<std::string> error_;
+  std::optional<E> error_;
 };
 
 #endif
+
+using Failure = Unexpected<std::string>;
 
 // `return fail("text");` from any function returning Result<T>.
 inline Failure fail(std::string error) { return Failure(std::move(error)); }

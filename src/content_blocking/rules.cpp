@@ -49,20 +49,6 @@ std::vector<ContentBlockRule> build_rules(const RuleSettings& settings) {
   return detail::build_rules_from(settings, kBlockedDomains, kFingerprintingDomains, kBlockedPaths);
 }
 
-std::vector<std::string> split_allowlist_exceptions(std::string_view stored) {
-  const std::string text = base::to_utf8_lossy(stored);
-  std::vector<std::string> hosts;
-  std::string_view rest = text;
-  while (true) {
-    const std::size_t end = rest.find_first_of(",\n");
-    const std::string_view piece = base::trim_unicode_whitespace(rest.substr(0, end));
-    if (!piece.empty()) hosts.emplace_back(piece);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return hosts;
-}
-
 rpc::Json to_json(const ContentBlockRule& rule) {
   rpc::Json out = rpc::Json::object();
   out["url_filter"] = rule.url_filter;

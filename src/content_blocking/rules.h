@@ -35,11 +35,6 @@ struct RuleSettings {
 // rule. Every rule carries a copy of the whole allowlist.
 std::vector<ContentBlockRule> build_rules(const RuleSettings& settings);
 
-// The stored allowlist as rule exceptions: split at every "," and line feed,
-// pieces trimmed of Unicode white space, empty ones dropped. Pieces are
-// otherwise kept as stored (the allowlist writes them normalised); invalid
-// UTF-8 is replaced by U+FFFD so that the rules can always be sent.
-std::vector<std::string> split_allowlist_exceptions(std::string_view stored);
 
 // The rule as the shell reads it: url_filter, excluded_domains (left out when
 // empty), category.

@@ -128,27 +128,6 @@ TEST(BuildRulesTest, SkipsProtectionEssentialEntriesOfEverySource) {
   EXPECT_EQ(filters, (std::vector<std::string>{"||ads.example^", "||fp.example^", "||site.example/ad/"}));
 }
 
-TEST(SplitAllowlistExceptionsTest, SplitsAtCommasAndLineFeedsOnly) {
-  struct Case {
-    std::string_view stored;
-    std::vector<std::string> want;
-  };
-  const Case kCases[] = {
-      {"", {}},
-      {" , ,,\n\n ", {}},
-      {"b.example,\n  a.example \t", {"b.example", "a.example"}},
-      {"a.example\r\nb.example", {"a.example", "b.example"}},
-      {"a.example b.example", {"a.example b.example"}},  // a space does not split
-      {"B.example,b.example,b.example", {"B.example", "b.example", "b.example"}},  // kept as stored
-      {"\u2003a.example\u00a0", {"a.example"}},
-      {"x\xff.example", {"x\uFFFD.example"}},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.stored);
-    EXPECT_EQ(split_allowlist_exceptions(c.stored), c.want);
-  }
-}
-
 TEST(ContentBlockRuleTest, JsonKeepsMemberOrderAndDropsEmptyExclusions) {
   const ContentBlockRule with = {"||a.example^", {"b.example", "a.example"}, "ads"};
   const ContentBlockRule without = {"||a.example/p", {}, "fingerprint"};

@@ -28,6 +28,17 @@ bool fits_dns_limits(std::string_view host) {
   return true;
 }
 
+// Calls `each(piece)` for every piece of `text` between the `separators`.
+template <class F>
+void for_each_piece(std::string_view text, std::string_view separators, F&& each) {
+  for (;;) {
+    const std::size_t end = text.find_first_of(separators);
+    each(text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> normalize_allowlist_host(std::string_view text) {
@@ -44,12 +55,19 @@ std::optional<std::string> normalize_allowlist_host(std::string_view text) {
 
 std::set<std::string> parse_allowlist(std::string_view text) {
   std::set<std::string> hosts;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of(",\n ");
-    if (auto host = normalize_allowlist_host(text.substr(0, end))) hosts.insert(std::move(*host));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  for_each_piece(text, ",\n ", [&](std::string_view piece) {
+    if (auto host = normalize_allowlist_host(piece)) hosts.insert(std::move(*host));
+  });
+  return hosts;
+}
+
+std::vector<std::string> allowlist_rule_exceptions(std::string_view stored) {
+  const std::string text = base::to_utf8_lossy(stored);
+  std::vector<std::string> hosts;
+  for_each_piece(text, ",\n", [&](std::string_view piece) {
+    piece = base::trim_unicode_whitespace(piece);
+    if (!piece.empty()) hosts.emplace_back(piece);
+  });
   return hosts;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "storage/database.h"
@@ -20,10 +21,17 @@ namespace data {
 // names are rejected, not converted.
 std::optional<std::string> normalize_allowlist_host(std::string_view text);
 
-// Reads a stored allowlist value: split at every ",", line feed and space,
-// each piece normalised; pieces that fail normalisation are dropped and
-// duplicates merge. Accepts hand-edited values as well as the storage form.
+// The two readings of a stored allowlist value. Both accept hand-edited values
+// as well as the storage form.
+//
+// The hosts on the list: split at every ",", line feed and space, each piece
+// normalised; pieces that fail normalisation are dropped and duplicates merge.
 std::set<std::string> parse_allowlist(std::string_view text);
+// The list as exceptions of the content-blocking rules: split at every ","
+// and line feed only, pieces trimmed of Unicode white space, empty ones
+// dropped, the rest kept as stored (the allowlist writes them normalised);
+// invalid UTF-8 is replaced by U+FFFD so that the rules can always be sent.
+std::vector<std::string> allowlist_rule_exceptions(std::string_view stored);
 
 // The storage form: hosts in ascending byte order joined with ",", the empty
 // text for an empty set.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/settings.h"
 #include "storage/test_support.h"
@@ -168,6 +169,27 @@ TEST_F(AllowlistStoreTest, ReadFailureIsFalseForQueriesAndAnErrorForChanges) {
   const auto changed = set_site_allowlisted(*db_, "a.com", true);
   ASSERT_FALSE(changed);
   EXPECT_EQ(changed.error(), "no such table: settings");
+}
+
+TEST(AllowlistRuleExceptionsTest, SplitsAtCommasAndLineFeedsOnly) {
+  struct Case {
+    std::string_view stored;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"", {}},
+      {" , ,,\n\n ", {}},
+      {"b.example,\n  a.example \t", {"b.example", "a.example"}},
+      {"a.example\r\nb.example", {"a.example", "b.example"}},
+      {"a.example b.example", {"a.example b.example"}},  // a space does not split
+      {"B.example,b.example,b.example", {"B.example", "b.example", "b.example"}},  // kept as stored
+      {"\u2003a.example\u00a0", {"a.example"}},
+      {"x\xff.example", {"x\uFFFD.example"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(allowlist_rule_exceptions(c.stored), c.want);
+  }
 }
 
 }  // namespace

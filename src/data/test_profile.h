@@ -1,10 +1,9 @@
-// A freshly migrated profile database in a temporary directory, for the unit
-// tests of the data module.
+// A freshly migrated profile database in a temporary directory, as a test
+// fixture for the data module.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "storage/database.h"
@@ -14,26 +13,19 @@ namespace data::testing {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto opened = storage::Database::open(dir_.path() / "orvanta.db");
-    ASSERT_TRUE(opened) << opened.error();
-    db_.emplace(std::move(*opened));
-  }
-
-  storage::Database& db() { return *db_; }
+  storage::Database& db() { return profile_.db(); }
 
   // Runs a script that must succeed.
-  void sql(const std::string& script) { ASSERT_TRUE(db().exec(script)) << script; }
+  void sql(const std::string& script) { profile_.exec(script); }
 
   // The first column of the first row of `query` ("<none>" when no row).
-  std::string text(const std::string& query) { return storage::testing::query_text(db(), query); }
+  std::string text(const std::string& query) { return profile_.query(query); }
 
   // The id of the workspace a new profile starts with.
   std::string first_workspace() { return text("SELECT id FROM workspaces WHERE window_id = 'main'"); }
 
  private:
-  storage::testing::TempDir dir_;
-  std::optional<storage::Database> db_;
+  storage::testing::TestProfile profile_;
 };
 
 }  // namespace data::testing

@@ -4,26 +4,9 @@
 #include <gtest/gtest.h>
 
 namespace history::testing {
-namespace {
-
-storage::Database open_in(const std::filesystem::path& dir) {
-  auto db = storage::Database::open(dir / "orvanta.db");
-  if (!db) ADD_FAILURE() << db.error();
-  return std::move(*db);
-}
-
-
-}  // namespace
-
-TestProfile::TestProfile() : db_(open_in(dir_.path())) {}
-
-void TestProfile::exec(std::string_view sql) {
-  auto ok = db_.exec(sql);
-  ASSERT_TRUE(ok) << ok.error() << " in " << sql;
-}
 
 void TestProfile::add_visit(std::string_view url, std::string_view visited_at, std::string_view title) {
-  auto stmt = db_.prepare("INSERT INTO browsing_history (id, url, title, visited_at) VALUES (?1, ?2, ?3, ?4)");
+  auto stmt = db().prepare("INSERT INTO browsing_history (id, url, title, visited_at) VALUES (?1, ?2, ?3, ?4)");
   ASSERT_TRUE(stmt) << stmt.error();
   const std::string id = fmt::format("v{}", visit_count() + 1) + std::string(visited_at) + std::string(url);
   stmt->bind(1, std::string_view(id)).bind(2, url).bind(3, title).bind(4, visited_at);
@@ -32,7 +15,7 @@ void TestProfile::add_visit(std::string_view url, std::string_view visited_at, s
 }
 
 void TestProfile::add_bookmark(std::string_view url, std::string_view title, std::string_view created_at) {
-  auto stmt = db_.prepare("INSERT INTO bookmarks (id, url, title, created_at) VALUES (?1, ?2, ?3, ?4)");
+  auto stmt = db().prepare("INSERT INTO bookmarks (id, url, title, created_at) VALUES (?1, ?2, ?3, ?4)");
   ASSERT_TRUE(stmt) << stmt.error();
   const std::string id = fmt::format("b{}", query("SELECT count(*) FROM bookmarks")) + std::string(url);
   stmt->bind(1, std::string_view(id)).bind(2, url).bind(3, title).bind(4, created_at);

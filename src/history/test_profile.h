@@ -1,6 +1,8 @@
-// A migrated profile database in a temporary directory, for history tests.
+// A migrated profile database in a temporary directory, with helpers that
+// add history and bookmark rows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,22 +12,12 @@
 
 namespace history::testing {
 
-class TestProfile {
+class TestProfile : public storage::testing::TestProfile {
  public:
-  TestProfile();
-  storage::Database& db() { return db_; }
-
-  // Runs SQL that must succeed.
-  void exec(std::string_view sql);
   // Inserts a history row with the given time text (and title).
   void add_visit(std::string_view url, std::string_view visited_at, std::string_view title = "");
   void add_bookmark(std::string_view url, std::string_view title, std::string_view created_at);
-  std::string query(const std::string& sql) { return storage::testing::query_text(db_, sql); }
   std::int64_t visit_count();
-
- private:
-  storage::testing::TempDir dir_;
-  storage::Database db_;
 };
 
 // A fixed instant, "2026-03-10T12:00:00+00:00", and that plus an offset.

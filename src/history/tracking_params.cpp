@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "url/form_urlencoded.h"
 #include "url/url.h"
 
@@ -9,10 +10,7 @@ namespace history {
 namespace {
 
 bool is_tracking_param(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = base::ascii_lowercase(name);
   return std::ranges::find(kTrackingQueryParams, lower) != kTrackingQueryParams.end();
 }
 

@@ -1,6 +1,5 @@
 #include "history/visit_eligibility.h"
 
-#include <algorithm>
 #include <string>
 
 #include "base/text.h"
@@ -10,14 +9,8 @@
 namespace history {
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return out;
-}
-
 bool carries_inline_data(std::string_view url) {
-  const std::string lower = ascii_lower(url);
+  const std::string lower = base::ascii_lowercase(url);
   return lower.find("data:") != std::string::npos || lower.find("charset=utf-8;base64") != std::string::npos;
 }
 

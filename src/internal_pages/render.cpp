@@ -5,8 +5,8 @@
 namespace internal_pages {
 
 rpc::Json finish_page(std::string html, std::optional<std::string_view> app_language,
-                      bool localize) {
-  if (localize) html = i18n::localize_page(html, app_language.value_or("en"));
+                      Localization localization) {
+  if (localization == Localization::kTranslate) html = i18n::localize_page(html, app_language.value_or("en"));
   rpc::Json reply = rpc::Json::object();
   reply["html"] = std::move(html);
   return reply;
@@ -15,11 +15,11 @@ rpc::Json finish_page(std::string html, std::optional<std::string_view> app_lang
 Result<rpc::Json> finish_render(std::string html, Localization localization,
                                 const SettingReader& read_setting) {
   if (localization == Localization::kKeepEnglish) {
-    return finish_page(std::move(html), std::nullopt, false);
+    return finish_page(std::move(html), std::nullopt, localization);
   }
   Result<std::optional<std::string>> language = read_setting(kAppLanguageKey);
   if (!language) return fail(std::move(language).error());
-  return finish_page(std::move(html), *language, true);
+  return finish_page(std::move(html), *language, localization);
 }
 
 }  // namespace internal_pages

@@ -28,11 +28,11 @@ using SettingReader = std::function<Result<std::optional<std::string>>(std::stri
 // the vault page, which is always English.
 enum class Localization { kTranslate, kKeepEnglish };
 
-// {"html": html}, translated into `app_language` first ("en", which changes
-// nothing, when it is nullopt) when `localize` is true. Unknown language
-// codes only change the root element's lang attribute.
+// {"html": html}, for kTranslate translated into `app_language` first ("en",
+// which changes nothing, when it is nullopt). Unknown language codes only
+// change the root element's lang attribute.
 rpc::Json finish_page(std::string html, std::optional<std::string_view> app_language,
-                      bool localize);
+                      Localization localization);
 
 // finish_page for a built document: for kTranslate, reads `app_language`
 // through `read_setting` and fails with the store's message when the read

@@ -74,7 +74,7 @@ TEST(FinishRenderTest, KeepsTheVaultPageEnglishWithoutReadingTheLanguage) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(*reply, rpc::Json({{"html", kPage}}));
   EXPECT_EQ(settings.reads, 0);
-  EXPECT_EQ(internal_pages::finish_page(kPage, "ar", false), rpc::Json({{"html", kPage}}));
+  EXPECT_EQ(internal_pages::finish_page(kPage, "ar", Localization::kKeepEnglish), rpc::Json({{"html", kPage}}));
 }
 
 }  // namespace

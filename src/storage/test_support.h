@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "storage/database.h"
 
@@ -43,5 +45,33 @@ inline std::string query_text(Database& db, const std::string& sql) {
   if (!row) return "<error: " + row.error() + ">";
   return *row ? stmt->text(0) : "<none>";
 }
+
+// A freshly migrated profile database in a temporary directory.
+class TestProfile {
+ public:
+  TestProfile() {
+    auto opened = Database::open(dir_.path() / "orvanta.db");
+    if (!opened) {
+      ADD_FAILURE() << opened.error();
+      return;
+    }
+    db_.emplace(std::move(*opened));
+  }
+
+  Database& db() { return *db_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
+
+  // Runs a script that must succeed.
+  void exec(std::string_view sql) {
+    auto ok = db_->exec(sql);
+    ASSERT_TRUE(ok) << ok.error() << " in " << sql;
+  }
+  // The first column of the first row of `sql` ("<none>" when no row).
+  std::string query(const std::string& sql) { return query_text(*db_, sql); }
+
+ private:
+  TempDir dir_;
+  std::optional<Database> db_;
+};
 
 }  // namespace storage::testing

@@ -35,9 +35,9 @@ std::string serialize_form_urlencoded(const FormPairs& pairs) {
   std::string out;
   for (const auto& [name, value] : pairs) {
     if (!out.empty()) out += '&';
-    append_percent_encoded(out, name, kFormUrlencodedSet, /*space_as_plus=*/true);
+    append_percent_encoded(out, name, kFormUrlencodedSet, Space::kPlus);
     out += '=';
-    append_percent_encoded(out, value, kFormUrlencodedSet, /*space_as_plus=*/true);
+    append_percent_encoded(out, value, kFormUrlencodedSet, Space::kPlus);
   }
   return out;
 }

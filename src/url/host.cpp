@@ -116,7 +116,7 @@ Result<std::string> ascii_domain_to_ascii(std::string_view domain) {
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
     if (is_forbidden_domain_byte(byte)) return fail("forbidden code point in host");
-    if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte - 'A' + 'a');
+    c = base::ascii_lower(c);
   }
   if (out.empty()) return fail("empty host");
   return out;

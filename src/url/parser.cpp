@@ -45,18 +45,10 @@ enum class State {
 
 bool is_ascii_alpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 // Appends the byte `c`, as "%XX" when `set` contains it.
 void append_encoded(std::string& out, char32_t c, const PercentEncodeSet& set) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto byte = static_cast<unsigned char>(c);
-  if (!set.contains(byte)) {
-    out += static_cast<char>(byte);
-    return;
-  }
-  const char escaped[] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-  out.append(escaped, 3);
+  append_percent_encoded_byte(out, static_cast<unsigned char>(c), set);
 }
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -89,23 +81,13 @@ bool is_normalized_windows_drive_letter(std::string_view s) {
   return is_windows_drive_letter(s) && s[1] == ':';
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool is_single_dot_segment(std::string_view s) {
-  return s == "." || equals_ignoring_ascii_case(s, "%2e");
+  return s == "." || base::ascii_iequals(s, "%2e");
 }
 
 bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || equals_ignoring_ascii_case(s, ".%2e") ||
-         equals_ignoring_ascii_case(s, "%2e.") || equals_ignoring_ascii_case(s, "%2e%2e");
+  return s == ".." || base::ascii_iequals(s, ".%2e") ||
+         base::ascii_iequals(s, "%2e.") || base::ascii_iequals(s, "%2e%2e");
 }
 
 // The first segment of a non-empty path ("/a/b" gives "a").
@@ -182,8 +164,9 @@ class Parser {
 
   // Appends c and the run of bytes after it for which `plain` holds to `out`
   // in one step, leaving the pointer on the run's last byte. A state uses it
-  // where it would append c and the following bytes one by one unchanged;
-  // the result is the same, only faster.
+  // where the standard's step would append c, and then each following byte
+  // on the next turns of the loop, unchanged (not percent-encoded, not a
+  // delimiter of the state); the result is the same, only faster.
   template <class Plain>
   void append_run(std::string& out, Plain plain) {
     const auto start = static_cast<size_t>(pointer_);
@@ -239,9 +222,10 @@ class Parser {
     state_ = State::kFragment;
   }
 
+  // https://url.spec.whatwg.org/#scheme-start-state
   Result<void> scheme_start() {
     if (is_ascii_alpha(c())) {
-      buffer_ += static_cast<char>(ascii_lower(c()));
+      buffer_ += base::ascii_lower(static_cast<char>(c()));
       state_ = State::kScheme;
     } else {
       state_ = State::kNoScheme;
@@ -250,17 +234,20 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#scheme-state
   Result<void> scheme() {
     auto is_scheme_char = [](char32_t ch) {
       return is_ascii_alpha(ch) || is_ascii_digit(ch) || ch == '+' || ch == '-' || ch == '.';
     };
     if (is_scheme_char(c())) {
-      // The whole run at once; the state would take it byte by byte.
+      // Fast path for step 2.1 ("c is an ASCII alphanumeric, +, -, or .":
+      // append c, lower-cased, to buffer), taken for the whole run of such
+      // bytes at once instead of once per byte.
       while (is_scheme_char(next())) {
-        buffer_ += static_cast<char>(ascii_lower(c()));
+        buffer_ += base::ascii_lower(static_cast<char>(c()));
         ++pointer_;
       }
-      buffer_ += static_cast<char>(ascii_lower(c()));
+      buffer_ += base::ascii_lower(static_cast<char>(c()));
       return {};
     }
     const char32_t ch = c();
@@ -289,6 +276,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#no-scheme-state
   Result<void> no_scheme() {
     if (base_ == nullptr) return fail("relative URL without a base");
     if (base_->opaque_path) {
@@ -304,6 +292,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#special-relative-or-authority-state
   Result<void> special_relative_or_authority() {
     if (c() == '/' && next() == '/') {
       state_ = State::kSpecialAuthorityIgnoreSlashes;
@@ -315,6 +304,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#path-or-authority-state
   Result<void> path_or_authority() {
     if (c() == '/') {
       state_ = State::kAuthority;
@@ -325,6 +315,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#relative-state
   Result<void> relative() {
     set_scheme(base_->scheme);
     if (is_slash_or_special_backslash(c())) {
@@ -347,6 +338,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#relative-slash-state
   Result<void> relative_slash() {
     if (special_ && (c() == '/' || c() == '\\')) {
       state_ = State::kSpecialAuthorityIgnoreSlashes;
@@ -360,6 +352,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#special-authority-slashes-state
   Result<void> special_authority_slashes() {
     state_ = State::kSpecialAuthorityIgnoreSlashes;
     if (c() == '/' && next() == '/') ++pointer_;
@@ -367,6 +360,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
   Result<void> special_authority_ignore_slashes() {
     if (c() != '/' && c() != '\\') {
       state_ = State::kAuthority;
@@ -375,10 +369,13 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#authority-state
   Result<void> authority() {
     if (buffer_.empty() && !at_sign_seen_ && !authority_has_at_sign()) {
-      // Without "@" this state would only buffer the authority and then
-      // hand all of it back to the host state; go there directly.
+      // Fast path for steps 1 to 3 when no "@" follows: step 3 would only
+      // append the authority to buffer, and step 2 would then decrease the
+      // pointer by the buffer's length plus one, empty the buffer and set
+      // state to host state; go there directly.
       state_ = State::kHost;
       --pointer_;
       return {};
@@ -417,7 +414,10 @@ class Parser {
   }
 
   // The host state's buffer is always the input from the state's first byte
-  // up to c, so it is kept as that slice instead of a copy.
+  // up to c, so it is kept as that slice instead of a copy. The loop in the
+  // last branch is step 4 ("append c to buffer") for a run of bytes that are
+  // none of the state's delimiters, taken at once.
+  // https://url.spec.whatwg.org/#host-state
   Result<void> host() {
     if (host_begin_ == std::string_view::npos) host_begin_ = static_cast<size_t>(pointer_);
     const std::string_view buffer =
@@ -449,6 +449,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#port-state
   Result<void> port() {
     const char32_t ch = c();
     if (is_ascii_digit(ch)) {
@@ -474,6 +475,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#file-state
   Result<void> file() {
     set_scheme("file");
     url_.host = "";
@@ -503,6 +505,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#file-slash-state
   Result<void> file_slash() {
     if (c() == '/' || c() == '\\') {
       state_ = State::kFileHost;
@@ -521,6 +524,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#file-host-state
   Result<void> file_host() {
     const char32_t ch = c();
     if (ch != kEof && ch != '/' && ch != '\\' && ch != '?' && ch != '#') {
@@ -547,6 +551,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#path-start-state
   Result<void> path_start() {
     const char32_t ch = c();
     if (special_) {
@@ -565,7 +570,10 @@ class Parser {
 
   // The path state writes the segment being read straight into url's path,
   // after its "/", rather than into the buffer; `segment_begin_` marks where
-  // it starts. A segment that turns out to be "." or ".." is taken out again.
+  // it starts. This stands in for step 2 (UTF-8 percent-encode c using the
+  // path percent-encode set and append it to buffer) together with step 1.6
+  // (append buffer to url's path) of the next delimiter; a segment that
+  // turns out to be "." or ".." (steps 1.2 to 1.4) is taken out again.
   void open_segment() {
     if (segment_begin_ != std::string::npos) return;
     if (url_.path.capacity() - url_.path.size() < remaining() + 2) {
@@ -578,6 +586,7 @@ class Parser {
     buffer_.clear();
   }
 
+  // https://url.spec.whatwg.org/#path-state
   Result<void> path() {
     const char32_t ch = c();
     const bool at_slash = is_slash_or_special_backslash(ch);
@@ -612,6 +621,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
   Result<void> opaque_path() {
     const char32_t ch = c();
     if (ch == '?') {
@@ -632,9 +642,13 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#query-state
   Result<void> query() {
-    // Encoding byte by byte as the bytes arrive equals encoding the buffer
-    // at the end, as the standard words it.
+    // Stands in for steps 2 and 3 (buffer the bytes, then percent-encode the
+    // buffer with the query or special-query set and append it to url's
+    // query when c is "#" or EOF): encoding byte by byte as the bytes arrive
+    // gives the same text. Runs of bytes the set leaves alone are appended
+    // at once.
     const char32_t ch = c();
     const PercentEncodeSet& set = special_ ? kSpecialQuerySet : kQuerySet;
     if (ch == '#') {
@@ -647,6 +661,7 @@ class Parser {
     return {};
   }
 
+  // https://url.spec.whatwg.org/#fragment-state
   Result<void> fragment() {
     const char32_t ch = c();
     if (ch != kEof && kFragmentSet.contains(static_cast<unsigned char>(ch))) {

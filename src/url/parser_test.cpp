@@ -79,7 +79,7 @@ TEST(ParserTest, ExposesComponentsConsumersNeed) {
   EXPECT_EQ(u->path, "/b");
   EXPECT_EQ(u->query, "q=1");
   EXPECT_EQ(u->fragment, "frag");
-  EXPECT_EQ(u->href(/*exclude_fragment=*/true), "https://User:Pw@www.example.com:8443/b?q=1");
+  EXPECT_EQ(u->href(Url::Fragment::kExclude), "https://User:Pw@www.example.com:8443/b?q=1");
 }
 
 TEST(ParserTest, SetsAndRemovesQueryAndFragment) {

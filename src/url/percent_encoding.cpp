@@ -3,8 +3,6 @@
 namespace url {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -14,27 +12,21 @@ int hex_value(char c) {
 
 }  // namespace
 
-void append_percent_encoded(std::string& out, std::string_view bytes,
-                            const PercentEncodeSet& set, bool space_as_plus) {
+void append_percent_encoded(std::string& out, std::string_view bytes, const PercentEncodeSet& set,
+                            Space space) {
   for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (space_as_plus && byte == ' ') {
+    if (space == Space::kPlus && c == ' ') {
       out += '+';
-    } else if (set.contains(byte)) {
-      out += '%';
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xF];
     } else {
-      out += c;
+      append_percent_encoded_byte(out, static_cast<unsigned char>(c), set);
     }
   }
 }
 
-std::string percent_encode(std::string_view bytes, const PercentEncodeSet& set,
-                           bool space_as_plus) {
+std::string percent_encode(std::string_view bytes, const PercentEncodeSet& set, Space space) {
   std::string out;
   out.reserve(bytes.size());
-  append_percent_encoded(out, bytes, set, space_as_plus);
+  append_percent_encoded(out, bytes, set, space);
   return out;
 }
 

@@ -50,14 +50,27 @@ inline constexpr PercentEncodeSet kUserinfoSet = kPathSet.with("/:;=@[\\]|");
 inline constexpr PercentEncodeSet kComponentSet = kUserinfoSet.with("$%&+,");
 inline constexpr PercentEncodeSet kFormUrlencodedSet = kComponentSet.with("!'()~");
 
-// Appends `bytes` to `out`, each byte in `set` written as "%XX" (upper-case
-// hex). With `space_as_plus`, a space is written as "+" instead.
-void append_percent_encoded(std::string& out, std::string_view bytes,
-                            const PercentEncodeSet& set, bool space_as_plus = false);
+// How a space that the set encodes is written.
+enum class Space { kPercent, kPlus };  // "%20"; "+" (application/x-www-form-urlencoded)
+
+// Appends `byte`, as "%XX" (upper-case hex) when `set` contains it.
+inline void append_percent_encoded_byte(std::string& out, unsigned char byte, const PercentEncodeSet& set) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  if (!set.contains(byte)) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  const char escaped[] = {'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+  out.append(escaped, 3);
+}
+
+// Appends `bytes` to `out`, each byte as by append_percent_encoded_byte; with
+// Space::kPlus a space is written as "+" instead.
+void append_percent_encoded(std::string& out, std::string_view bytes, const PercentEncodeSet& set,
+                            Space space = Space::kPercent);
 
 // `bytes` percent-encoded as by append_percent_encoded.
-std::string percent_encode(std::string_view bytes, const PercentEncodeSet& set,
-                           bool space_as_plus = false);
+std::string percent_encode(std::string_view bytes, const PercentEncodeSet& set, Space space = Space::kPercent);
 
 // `input` with every "%XX" (two hex digits, either case) replaced by its
 // byte; a "%" not followed by two hex digits stays as it is. The result may

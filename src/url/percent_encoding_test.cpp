@@ -28,7 +28,7 @@ TEST(PercentEncodingTest, EncodesOnlyTheSetAndNonAscii) {
   EXPECT_EQ(percent_encode("?^`{}", kPathSet), "%3F%5E%60%7B%7D");
   EXPECT_EQ(percent_encode("@:/", kUserinfoSet), "%40%3A%2F");
   EXPECT_EQ(percent_encode("\x7F\xC3\xA9~", kC0ControlSet), "%7F%C3%A9~");
-  EXPECT_EQ(percent_encode("a b*-._~", kFormUrlencodedSet, true), "a+b*-._%7E");
+  EXPECT_EQ(percent_encode("a b*-._~", kFormUrlencodedSet, Space::kPlus), "a+b*-._%7E");
 }
 
 TEST(PercentEncodingTest, DecodesOnlyCompleteEscapes) {

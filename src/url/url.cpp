@@ -53,7 +53,7 @@ std::optional<std::uint16_t> Url::port_or_default() const {
 }
 
 // URL Standard, "URL serializer".
-std::string Url::href(bool exclude_fragment) const {
+std::string Url::href(Fragment fragment_part) const {
   std::string out;
   size_t size = scheme.size() + username.size() + password.size() + 16;
   for (const auto* part : {&host, &opaque_path, &query, &fragment}) size += part->has_value() ? (*part)->size() : 0;
@@ -84,7 +84,7 @@ std::string Url::href(bool exclude_fragment) const {
     out += '?';
     out += *query;
   }
-  if (fragment && !exclude_fragment) {
+  if (fragment && fragment_part == Fragment::kInclude) {
     out += '#';
     out += *fragment;
   }

@@ -47,8 +47,11 @@ struct Url {
   void set_query(std::string_view text);
   void set_fragment(std::string_view text);
 
-  // The serialisation ("href"), with the fragment unless `exclude_fragment`.
-  std::string href(bool exclude_fragment = false) const;
+  // Whether the serialisation ends with the fragment.
+  enum class Fragment { kInclude, kExclude };
+
+  // The serialisation ("href").
+  std::string href(Fragment fragment = Fragment::kInclude) const;
 
   // The URL API's getters, each as JavaScript's URL object returns it.
   std::string protocol() const;  // scheme + ":"

@@ -8,18 +8,12 @@
 namespace urlutil {
 namespace {
 
-void ascii_lowercase(std::string& s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-}
-
 // Trimmed, without trailing dots, ASCII lower-cased; other characters stay.
 std::string normalize_host(std::string_view host) {
   host = base::trim_unicode_whitespace(host);
   while (host.ends_with('.')) host.remove_suffix(1);
   std::string out(host);
-  ascii_lowercase(out);
+  base::ascii_lowercase_in_place(out);
   return out;
 }
 
@@ -28,7 +22,7 @@ std::string normalize_host(std::string_view host) {
 bool is_draft_tab_url(std::string_view url) {
   std::string text(base::trim_unicode_whitespace(url));
   if (text.empty()) return true;
-  ascii_lowercase(text);
+  base::ascii_lowercase_in_place(text);
   return text == "http:/" || text == "http://" || text == "https:/" || text == "https://";
 }
 

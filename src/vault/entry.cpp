@@ -1,33 +1,20 @@
 #include "vault/entry.h"
 
 #include <array>
+#include <span>
 
 #include "rpc/json_writer.h"
 #include "rpc/record.h"
 #include "vault/entry_fast_reader.h"
+#include "vault/entry_members.h"
 
 namespace vault {
 namespace {
 
 using rpc::Value;
 
-constexpr std::array<rpc::Field, 4> kFieldMembers{{
-    {"id"},
-    {"label"},
-    {"value"},
-    {"kind", false},
-}};
-
-constexpr std::array<rpc::Field, 8> kEntryMembers{{
-    {"id"},
-    {"title"},
-    {"site_url"},
-    {"fields"},
-    {"notes", false},
-    {"related_urls", false},
-    {"created_at"},
-    {"updated_at"},
-}};
+constexpr auto kFieldRecord = members::record_fields(members::kField);
+constexpr auto kEntryRecord = members::record_fields(members::kEntry);
 
 // The JSON kind of `v` without its content, for error texts.
 std::string_view kind_of(const Value& v) {
@@ -83,22 +70,87 @@ Result<std::vector<T>> list_member(const rpc::RecordReader& reader, std::size_t 
 }
 
 Result<VaultField> decode_field(const Value& value, const rpc::SourceMap* source) {
-  auto reader = open_record(value, "VaultField", kFieldMembers, source);
+  auto reader = open_record(value, "VaultField", kFieldRecord, source);
   if (!reader) return fail(std::move(reader).error());
   VaultField field;
-  std::string* const targets[] = {&field.id, &field.label, &field.value};
-  for (std::size_t i = 0; i < std::size(targets); ++i) {
-    auto text = text_member(*reader, i);
+  for (std::size_t i = 0; i < members::kField.size(); ++i) {
+    auto text = text_member(*reader, i, members::kField[i].when_absent);
     if (!text) return fail(std::move(text).error());
-    *targets[i] = std::move(*text);
+    field.*members::kField[i].text = std::move(*text);
   }
-  auto kind = text_member(*reader, 3, "text");
-  if (!kind) return fail(std::move(kind).error());
-  field.kind = std::move(*kind);
   return field;
 }
 
-void append_text(rpc::Json& object, const char* key, const std::string& value) { object[key] = value; }
+Result<void> decode_member(const rpc::RecordReader& reader, std::size_t i, const members::EntryMember& m,
+                           VaultEntry& entry, const rpc::SourceMap* source) {
+  switch (m.type) {
+    case members::Type::kText: {
+      auto text = text_member(reader, i);
+      if (!text) return fail(std::move(text).error());
+      entry.*m.text = std::move(*text);
+      return {};
+    }
+    case members::Type::kFields: {
+      auto fields = list_member<VaultField>(reader, i, [&](const Value& v) { return decode_field(v, source); });
+      if (!fields) return fail(std::move(fields).error());
+      entry.*m.fields = std::move(*fields);
+      return {};
+    }
+    case members::Type::kTextList: {
+      auto list = list_member<std::string>(reader, i, [&](const Value& v) -> Result<std::string> {
+        if (!v.is_string()) return fail(invalid_type(reader, v, "a string"));
+        return v.get<std::string>();
+      });
+      if (!list) return fail(std::move(list).error());
+      entry.*m.list = std::move(*list);
+      return {};
+    }
+  }
+  return {};
+}
+
+// A field as a JSON object, its members in the given order.
+rpc::Json field_json(const VaultField& field, std::span<const std::size_t> order) {
+  rpc::Json json = rpc::Json::object();
+  for (const std::size_t i : order) json[std::string(members::kField[i].name)] = field.*members::kField[i].text;
+  return json;
+}
+
+// An entry as a JSON object, its members and its fields' members in the
+// given orders.
+rpc::Json entry_json(const VaultEntry& entry, std::span<const std::size_t> order,
+                     std::span<const std::size_t> field_order) {
+  rpc::Json json = rpc::Json::object();
+  for (const std::size_t i : order) {
+    const members::EntryMember& m = members::kEntry[i];
+    rpc::Json& member = json[std::string(m.name)];
+    switch (m.type) {
+      case members::Type::kText:
+        member = entry.*m.text;
+        break;
+      case members::Type::kFields:
+        member = rpc::Json::array();
+        for (const VaultField& f : entry.*m.fields) member.push_back(field_json(f, field_order));
+        break;
+      case members::Type::kTextList:
+        member = entry.*m.list;
+        break;
+    }
+  }
+  return json;
+}
+
+template <std::size_t N>
+constexpr std::array<std::size_t, N> declared_order() {
+  std::array<std::size_t, N> order{};
+  for (std::size_t i = 0; i < N; ++i) order[i] = i;
+  return order;
+}
+
+constexpr auto kEntryDeclared = declared_order<members::kEntry.size()>();
+constexpr auto kFieldDeclared = declared_order<members::kField.size()>();
+constexpr auto kEntrySorted = members::sorted_by_name(members::kEntry);
+constexpr auto kFieldSorted = members::sorted_by_name(members::kField);
 
 // The reader's syntax errors may carry "; last read: '<text>'" (and an
 // "; expected ..." after it) before the position; that text may be part of a
@@ -117,27 +169,18 @@ std::string redact_reader_error(std::string error) {
 std::string default_field_kind() { return "text"; }
 
 Result<VaultEntry> decode_entry(const Value& value, const rpc::SourceMap* source) {
-  auto reader = open_record(value, "VaultEntry", kEntryMembers, source);
+  auto reader = open_record(value, "VaultEntry", kEntryRecord, source);
   if (!reader) return fail(std::move(reader).error());
   VaultEntry entry;
-  const std::pair<std::size_t, std::string*> texts[] = {
-      {0, &entry.id},    {1, &entry.title},      {2, &entry.site_url},
-      {4, &entry.notes}, {6, &entry.created_at}, {7, &entry.updated_at},
-  };
-  for (const auto& [i, target] : texts) {
-    auto text = text_member(*reader, i);
-    if (!text) return fail(std::move(text).error());
-    *target = std::move(*text);
+  // The text members first, then the fields, then the lists: an entry with
+  // several wrong members reports the first in that order.
+  for (const members::Type type : {members::Type::kText, members::Type::kFields, members::Type::kTextList}) {
+    for (std::size_t i = 0; i < members::kEntry.size(); ++i) {
+      const members::EntryMember& m = members::kEntry[i];
+      if (m.type != type) continue;
+      if (auto ok = decode_member(*reader, i, m, entry, source); !ok) return fail(std::move(ok).error());
+    }
   }
-  auto fields = list_member<VaultField>(*reader, 3, [&](const Value& v) { return decode_field(v, source); });
-  if (!fields) return fail(std::move(fields).error());
-  entry.fields = std::move(*fields);
-  auto urls = list_member<std::string>(*reader, 5, [&](const Value& v) -> Result<std::string> {
-    if (!v.is_string()) return fail(invalid_type(*reader, v, "a string"));
-    return v.get<std::string>();
-  });
-  if (!urls) return fail(std::move(urls).error());
-  entry.related_urls = std::move(*urls);
   return entry;
 }
 
@@ -150,24 +193,7 @@ Result<VaultEntry> decode_entry_text(std::string_view text) {
 }
 
 Result<std::string> encode_entry(const VaultEntry& entry) {
-  rpc::Json fields = rpc::Json::array();
-  for (const VaultField& f : entry.fields) {
-    rpc::Json field = rpc::Json::object();
-    append_text(field, "id", f.id);
-    append_text(field, "label", f.label);
-    append_text(field, "value", f.value);
-    append_text(field, "kind", f.kind);
-    fields.push_back(std::move(field));
-  }
-  rpc::Json json = rpc::Json::object();
-  append_text(json, "id", entry.id);
-  append_text(json, "title", entry.title);
-  append_text(json, "site_url", entry.site_url);
-  json["fields"] = std::move(fields);
-  append_text(json, "notes", entry.notes);
-  json["related_urls"] = entry.related_urls;
-  append_text(json, "created_at", entry.created_at);
-  append_text(json, "updated_at", entry.updated_at);
+  const rpc::Json json = entry_json(entry, kEntryDeclared, kFieldDeclared);
   std::string out;
   if (auto ok = rpc::append_json(out, json); !ok) return fail(std::move(ok).error());
   return out;
@@ -182,27 +208,7 @@ VaultEntrySummary summarize_entry(const VaultEntry& entry) {
 
 // Members are inserted in ascending key order, as every object the service
 // returns is sorted by key.
-rpc::Json to_json(const VaultEntry& entry) {
-  rpc::Json fields = rpc::Json::array();
-  for (const VaultField& f : entry.fields) {
-    rpc::Json field = rpc::Json::object();
-    append_text(field, "id", f.id);
-    append_text(field, "kind", f.kind);
-    append_text(field, "label", f.label);
-    append_text(field, "value", f.value);
-    fields.push_back(std::move(field));
-  }
-  rpc::Json json = rpc::Json::object();
-  append_text(json, "created_at", entry.created_at);
-  json["fields"] = std::move(fields);
-  append_text(json, "id", entry.id);
-  append_text(json, "notes", entry.notes);
-  json["related_urls"] = entry.related_urls;
-  append_text(json, "site_url", entry.site_url);
-  append_text(json, "title", entry.title);
-  append_text(json, "updated_at", entry.updated_at);
-  return json;
-}
+rpc::Json to_json(const VaultEntry& entry) { return entry_json(entry, kEntrySorted, kFieldSorted); }
 
 rpc::Json to_json(VaultEntrySummary summary) {
   rpc::Json labels = rpc::Json::array();

@@ -2,25 +2,24 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/text.h"
+#include "vault/entry_members.h"
 
 namespace vault {
 namespace {
 
-// Where the members of one entry go. A null target means: check the member,
-// keep nothing.
-struct Targets {
-  std::string* id = nullptr;
-  std::string* title = nullptr;
-  std::string* site_url = nullptr;
-  std::vector<VaultField>* fields = nullptr;       // whole fields
-  std::vector<std::string>* field_labels = nullptr;  // labels only, when `fields` is null
-  std::string* notes = nullptr;
-  std::vector<std::string>* related_urls = nullptr;
-  std::string* created_at = nullptr;
-  std::string* updated_at = nullptr;
-};
+constexpr unsigned kRequiredEntryMembers = members::required_bits(members::kEntry);
+constexpr unsigned kRequiredFieldMembers = members::required_bits(members::kField);
+
+// The index of the member called `key`, or N.
+template <class Member, std::size_t N>
+std::size_t find_member(const std::array<Member, N>& list, std::string_view key) {
+  std::size_t i = 0;
+  while (i < N && list[i].name != key) ++i;
+  return i;
+}
 
 // Whether any byte of `word` is a quotation mark, a backslash or a control
 // character (below 0x20). Exact as a yes/no answer.
@@ -68,27 +67,35 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-  bool entry(const Targets& out) {
-    enum : unsigned { kId = 1, kTitle = 2, kSite = 4, kFields = 8, kNotes = 16, kUrls = 32, kCreated = 64,
-                      kUpdated = 128 };
-    constexpr unsigned kRequired = kId | kTitle | kSite | kFields | kCreated | kUpdated;
+  // Reads one entry into `full`, or, when it is null, what the summary
+  // shows into `summary`; the other members are only checked.
+  bool entry(VaultEntry* full, VaultEntrySummary* summary) {
     unsigned seen = 0;
     const bool ok = object([&](std::string_view key) {
-      unsigned bit = 0;
+      const std::size_t i = find_member(members::kEntry, key);
+      if (i == members::kEntry.size()) return false;
+      const members::EntryMember& m = members::kEntry[i];
       bool read = false;
-      if (key == "id") bit = kId, read = string(out.id);
-      else if (key == "title") bit = kTitle, read = string(out.title);
-      else if (key == "site_url") bit = kSite, read = string(out.site_url);
-      else if (key == "fields") bit = kFields, read = fields(out.fields, out.field_labels);
-      else if (key == "notes") bit = kNotes, read = string(out.notes);
-      else if (key == "related_urls") bit = kUrls, read = strings(out.related_urls);
-      else if (key == "created_at") bit = kCreated, read = string(out.created_at);
-      else if (key == "updated_at") bit = kUpdated, read = string(out.updated_at);
+      switch (m.type) {
+        case members::Type::kText:
+          read = string(full != nullptr            ? &(full->*m.text)
+                        : m.summary_text != nullptr ? &(summary->*m.summary_text)
+                                                    : nullptr);
+          break;
+        case members::Type::kFields:
+          read = fields(full != nullptr ? &(full->*m.fields) : nullptr,
+                        full == nullptr ? &summary->field_labels : nullptr);
+          break;
+        case members::Type::kTextList:
+          read = strings(full != nullptr ? &(full->*m.list) : nullptr);
+          break;
+      }
+      const unsigned bit = 1u << i;
       if (!read || (seen & bit) != 0) return false;
       seen |= bit;
       return true;
     });
-    if (!ok || (seen & kRequired) != kRequired) return false;
+    if (!ok || (seen & kRequiredEntryMembers) != kRequiredEntryMembers) return false;
     skip_space();
     return p_ == end_;
   }
@@ -228,21 +235,23 @@ class Reader {
   // One field into `out`; or, when `out` is null, only its label into `label`
   // (when not null).
   bool field(VaultField* out, std::string* label) {
-    enum : unsigned { kId = 1, kLabel = 2, kValue = 4, kKind = 8 };
     unsigned seen = 0;
     const bool ok = object([&](std::string_view key) {
-      unsigned bit = 0;
-      bool read = false;
-      if (key == "id") bit = kId, read = string(out ? &out->id : nullptr);
-      else if (key == "label") bit = kLabel, read = string(out ? &out->label : label);
-      else if (key == "value") bit = kValue, read = string(out ? &out->value : nullptr);
-      else if (key == "kind") bit = kKind, read = string(out ? &out->kind : nullptr);
+      const std::size_t i = find_member(members::kField, key);
+      if (i == members::kField.size()) return false;
+      const members::FieldMember& m = members::kField[i];
+      const bool read = string(out != nullptr ? &(out->*m.text) : m.summary ? label : nullptr);
+      const unsigned bit = 1u << i;
       if (!read || (seen & bit) != 0) return false;
       seen |= bit;
       return true;
     });
-    if (!ok || (seen & (kId | kLabel | kValue)) != (kId | kLabel | kValue)) return false;
-    if (out != nullptr && (seen & kKind) == 0) out->kind = "text";
+    if (!ok || (seen & kRequiredFieldMembers) != kRequiredFieldMembers) return false;
+    if (out != nullptr) {
+      for (std::size_t i = 0; i < members::kField.size(); ++i) {
+        if ((seen & (1u << i)) == 0) out->*members::kField[i].text = std::string(members::kField[i].when_absent);
+      }
+    }
     return true;
   }
 
@@ -267,8 +276,7 @@ bool is_utf8(std::string_view text) { return is_ascii(text) || base::is_valid_ut
 bool read_entry_fast(std::string_view text, VaultEntry& out) {
   if (!is_utf8(text)) return false;
   out = VaultEntry{};
-  return Reader(text).entry(Targets{&out.id, &out.title, &out.site_url, &out.fields, nullptr, &out.notes,
-                                    &out.related_urls, &out.created_at, &out.updated_at});
+  return Reader(text).entry(&out, nullptr);
 }
 
 bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
@@ -280,8 +288,7 @@ bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
   out.site_url.clear();
   out.field_labels.clear();
   out.updated_at.clear();
-  const bool ok = Reader(text).entry(Targets{&out.id, &out.title, &out.site_url, nullptr, &out.field_labels,
-                                             nullptr, nullptr, nullptr, &out.updated_at});
+  const bool ok = Reader(text).entry(nullptr, &out);
   out.field_count = out.field_labels.size();
   return ok;
 }

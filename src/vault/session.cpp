@@ -3,28 +3,23 @@
 namespace vault {
 
 bool VaultSession::is_unlocked() {
-  Hold hold(*this);
-  return !poisoned_ && has_key_;
+  auto state = state_.lock();
+  return state && (*state)->has_key;
 }
 
 void VaultSession::lock() {
-  Hold hold(*this);
-  if (poisoned_) return;
-  key_.wipe();
-  has_key_ = false;
+  auto state = state_.lock();
+  if (!state) return;
+  (*state)->key.wipe();
+  (*state)->has_key = false;
 }
 
 Result<void> VaultSession::store_key(const VaultKey& key) {
-  Hold hold(*this);
-  if (poisoned_) return fail(kPoisonedMessage);
-  key_ = key;  // assignment wipes the old bytes first
-  has_key_ = true;
+  auto state = state_.lock();
+  if (!state) return fail(std::move(state).error());
+  (*state)->key = key;  // assignment wipes the old bytes first
+  (*state)->has_key = true;
   return {};
-}
-
-void VaultSession::poison() {
-  std::lock_guard hold(mutex_);
-  poisoned_ = true;
 }
 
 }  // namespace vault

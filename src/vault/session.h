@@ -1,11 +1,10 @@
 // The in-memory vault session: the key of an unlocked vault, or nothing.
 #pragma once
 
-#include <exception>
-#include <mutex>
 #include <span>
 #include <utility>
 
+#include "base/guarded.h"
 #include "base/result.h"
 #include "vault/vault_key.h"
 
@@ -23,7 +22,7 @@ class VaultSession {
   VaultSession() = default;
   VaultSession(const VaultSession&) = delete;
   VaultSession& operator=(const VaultSession&) = delete;
-  ~VaultSession() = default;  // key_ wipes itself
+  ~VaultSession() = default;  // the key wipes itself
 
   // True when a key is held; false when none is held or the lock is poisoned.
   bool is_unlocked();
@@ -43,43 +42,30 @@ class VaultSession {
   auto with_key(F&& op) -> decltype(op(std::declval<const VaultKey&>()));
 
   // Marks the session as poisoned (tests).
-  void poison();
+  void poison() { state_.poison(); }
   // The storage the key is held in (tests check that it is zero).
-  std::span<const std::uint8_t, VaultKey::kSize> key_storage_for_testing() const { return key_.bytes(); }
+  std::span<const std::uint8_t, VaultKey::kSize> key_storage_for_testing() const {
+    return state_.unguarded_for_testing().key.bytes();
+  }
 
  private:
-  // Holds the mutex; poisons the session when left by an exception.
-  class Hold {
-   public:
-    explicit Hold(VaultSession& s) : session_(s), lock_(s.mutex_), exceptions_(std::uncaught_exceptions()) {}
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    ~Hold() {
-      if (std::uncaught_exceptions() > exceptions_) session_.poisoned_ = true;
-    }
-
-   private:
-    VaultSession& session_;
-    std::lock_guard<std::mutex> lock_;
-    int exceptions_;
+  struct State {
+    VaultKey key;
+    bool has_key = false;
   };
 
   static constexpr const char* kPoisonedMessage = "poisoned lock: another task failed inside";
 
-  std::mutex mutex_;
-  VaultKey key_;
-  bool has_key_ = false;
-  bool poisoned_ = false;
+  base::Guarded<State> state_{kPoisonedMessage};
 };
 
 template <class F>
 auto VaultSession::with_key(F&& op) -> decltype(op(std::declval<const VaultKey&>())) {
-  Hold hold(*this);
-  if (poisoned_) return fail(kPoisonedMessage);
-  if (!has_key_) return fail("Vault is locked");
-  return op(static_cast<const VaultKey&>(key_));
+  auto state = state_.lock();
+  if (!state) return fail(std::move(state).error());
+  if (!(*state)->has_key) return fail("Vault is locked");
+  return op(static_cast<const VaultKey&>((*state)->key));
 }
-
 // Key-dependent work: `op(const VaultKey&)` under the session lock.
 template <class F>
 auto with_vault_key(VaultSession& session, F&& op) -> decltype(op(std::declval<const VaultKey&>())) {

@@ -10,7 +10,7 @@
 
 #include "base/result.h"
 
-namespace app {
+namespace base {
 
 template <class T>
 class Guarded {
@@ -52,6 +52,9 @@ class Guarded {
     poisoned_ = true;
   }
 
+  // The value without the lock, for tests that look at it from one thread.
+  const T& unguarded_for_testing() const { return value_; }
+
  private:
   std::mutex mutex_;
   T value_;
@@ -59,4 +62,4 @@ class Guarded {
   bool poisoned_ = false;
 };
 
-}  // namespace app
+}  // namespace base
