@@ -331,7 +331,7 @@ std::optional<std::string> candidates_of(storage::Database& db, const IndexedTab
       if (!*row) break;
       rows.push_back(stmt->integer(0));
     }
-    sqlite3_reset(stmt->get());
+    stmt->reset();
     if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::nullopt;
   }
   std::ranges::sort(rows);

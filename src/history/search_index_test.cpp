@@ -151,7 +151,7 @@ TEST(FoldedFormsTest, AgreesWithTheTokenizerOnEveryCharacter) {
     if (c >= 0xD800 && c < 0xE000) continue;
     insert->bind(1, c);
     ASSERT_TRUE(insert->run());
-    sqlite3_reset(insert->get());
+    insert->reset();
   }
   ASSERT_TRUE(p.db().exec("COMMIT"));
   auto terms = p.db().prepare("SELECT doc, unicode(term) FROM temp.probe_v");

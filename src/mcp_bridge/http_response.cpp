@@ -53,7 +53,7 @@ bool is_chunked_header(std::string_view line) {
   std::string folded;
   for (const char c : line) {
     if (c == ' ') continue;
-    folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    folded += base::ascii_lower(c);
   }
   return folded == "transfer-encoding:chunked";
 }
@@ -83,14 +83,6 @@ std::optional<size_t> parse_chunk_size(std::string_view line) {
 }
 
 
-// ASCII lower case of `text`.
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string_view trim_blanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -110,7 +102,7 @@ std::optional<std::string_view> header_value(std::string_view head, std::string_
     if (line.ends_with('\r')) line.remove_suffix(1);
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    if (ascii_lower(trim_blanks(line.substr(0, colon))) == name) {
+    if (base::ascii_lowercase(trim_blanks(line.substr(0, colon))) == name) {
       return trim_blanks(line.substr(colon + 1));
     }
   }
@@ -120,7 +112,7 @@ std::optional<std::string_view> header_value(std::string_view head, std::string_
 bool is_event_stream(std::optional<std::string_view> content_type) {
   if (!content_type) return false;
   const std::string_view media_type = trim_blanks(content_type->substr(0, content_type->find(';')));
-  return ascii_lower(media_type) == "text/event-stream";
+  return base::ascii_lowercase(media_type) == "text/event-stream";
 }
 
 std::optional<size_t> parse_length(std::string_view text) {
