@@ -66,6 +66,10 @@ class Statement {
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
 
+  // The statement for SQLite calls the lease does not wrap (values kept
+  // across rows). It stays the lease's: never reset or finalise it.
+  sqlite3_stmt* get() const { return stmt_; }
+
  private:
   friend class Database;
   Statement(Database& db, sqlite3_stmt* cached, bool* lent);
