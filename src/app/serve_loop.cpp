@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "app/dispatch.h"
 #include "rpc/json_writer.h"
 #include "rpc/line_reader.h"
@@ -29,47 +31,41 @@ bool write_line(int fd, std::string line) {
   return true;
 }
 
-namespace {
-
-enum class LineOutcome { kContinue, kStop, kOutputGone };
-
-LineOutcome handle_line(Core& core, std::string_view raw, std::size_t line_number, int out_fd) {
+LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number) {
   const rpc::FramedLine framed = rpc::frame_line(raw);
   switch (framed.kind) {
     case rpc::LineKind::kBlank:
-      return LineOutcome::kContinue;
+      return {};
     case rpc::LineKind::kInvalidUtf8:
       // The shell sees only that we exited; say why where its logs can find it.
-      std::fprintf(stderr, "[core] stopping: input line %zu is not valid UTF-8\n", line_number);
-      return LineOutcome::kStop;
+      return {.diagnostic = fmt::format("[core] stopping: input line {} is not valid UTF-8", line_number),
+              .stop = true};
     case rpc::LineKind::kRequest:
       break;
   }
   auto request = rpc::parse_request(framed.text);
   if (!request) {
     const rpc::Json payload = rpc::sorted_object({{"error", request.error()}});
-    const bool ok = write_line(out_fd, rpc::to_json_text(rpc::event("core-protocol-error", payload)));
-    return ok ? LineOutcome::kContinue : LineOutcome::kOutputGone;
+    return {.output = rpc::to_json_text(rpc::event("core-protocol-error", payload))};
   }
   const Result<rpc::Json> result = dispatch(core, request->cmd, request->args);
   auto text = rpc::response_line(request->id, result);
-  if (!text) {
-    std::fprintf(stderr, "[core] failed to serialize response: %s\n", text.error().c_str());
-    return LineOutcome::kContinue;
-  }
-  return write_line(out_fd, std::move(*text)) ? LineOutcome::kContinue : LineOutcome::kOutputGone;
+  if (!text) return {.diagnostic = "[core] failed to serialize response: " + text.error()};
+  return {.output = std::move(*text)};
 }
-
-}  // namespace
 
 bool serve(Core& core, int in_fd, int out_fd) {
   std::array<char, 8192> buffer;
   rpc::LineSplitter lines;
   std::size_t line_number = 0;
-  LineOutcome outcome = LineOutcome::kContinue;
+  bool output_gone = false;
+  bool stopped = false;
   const auto on_line = [&](std::string_view raw) {
-    outcome = handle_line(core, raw, ++line_number, out_fd);
-    return outcome == LineOutcome::kContinue;
+    LineAnswer answer = answer_line(core, raw, ++line_number);
+    if (answer.diagnostic) std::fprintf(stderr, "%s\n", answer.diagnostic->c_str());
+    if (answer.output && !write_line(out_fd, std::move(*answer.output))) output_gone = true;
+    stopped = answer.stop || output_gone;
+    return !stopped;
   };
   for (;;) {
     const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
@@ -78,10 +74,10 @@ bool serve(Core& core, int in_fd, int out_fd) {
     if (!lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line)) break;
   }
   // The last line counts even without a line feed.
-  if (outcome == LineOutcome::kContinue) {
+  if (!stopped) {
     if (const auto rest = lines.take_rest()) on_line(*rest);
   }
-  return outcome != LineOutcome::kOutputGone;
+  return !output_gone;
 }
 
 }  // namespace app

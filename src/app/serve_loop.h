@@ -1,11 +1,29 @@
 // The service's request loop over standard input and output.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "app/core.h"
 
 namespace app {
 
-// Reads request lines from `in_fd` and writes one response per request to
+// What the loop does with one input line.
+struct LineAnswer {
+  std::optional<std::string> output;      // the line to write, without its line feed
+  std::optional<std::string> diagnostic;  // a line for standard error
+  bool stop = false;                      // read no further input
+};
+
+// The protocol's answer to one input line (`raw`, without its line feed; the
+// `line_number`th, counted from 1): nothing for a blank line, the response
+// for a request, a core-protocol-error event for a line that is no request,
+// and a stop with its reason for one that is not UTF-8. Does no I/O.
+LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number);
+
+// Reads request lines from `in_fd` and writes each answer_line output to
 // `out_fd`, flushed before the next line is read. Returns at end of input,
 // on a read error, on a line that is not valid UTF-8 (saying so on standard
 // error), or when the output can no longer be written (then false).

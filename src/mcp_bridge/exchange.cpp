@@ -24,18 +24,18 @@ class WipedOnExit {
 
 }  // namespace
 
-Result<HttpResponse> exchange_message(const BridgeTarget& target, std::string_view token,
-                                      const SessionHeaders& session, std::string_view body,
-                                      AnswerObserver& observer, Timeouts timeouts) {
+NetResult<HttpResponse> exchange_message(const BridgeTarget& target, std::string_view token,
+                                         const SessionHeaders& session, std::string_view body,
+                                         AnswerObserver& observer, Timeouts timeouts) {
   auto connection = TcpConnection::open(target.host, target.port, timeouts);
-  if (!connection) return fail(std::move(connection.error()));
+  if (!connection) return Unexpected<NetFailure>(std::move(connection.error()));
 
   {
     // Head and body in one write: two small writes can sit out a delayed ACK.
     std::string request = format_request_head(target, token, body.size(), session);
     const WipedOnExit wipe(request);
     request.append(body);
-    if (auto sent = connection->write_all(request); !sent) return fail(std::move(sent.error()));
+    if (auto sent = connection->write_all(request); !sent) return Unexpected<NetFailure>(std::move(sent.error()));
   }
 
   ResponseReader reader(observer);
@@ -45,7 +45,7 @@ Result<HttpResponse> exchange_message(const BridgeTarget& target, std::string_vi
     if (!got) return reader.finish(std::move(got.error()));
     if (*got == 0) break;
     if (auto fed = reader.feed(std::string_view(buffer.data(), *got)); !fed) {
-      return fail(std::move(fed.error()));
+      return net_failure(std::move(fed.error()));
     }
   }
   return reader.finish();

@@ -18,15 +18,14 @@ inline constexpr size_t kInputBufferSize = 8192;
 // POSTs `body` to `target` with `token` as bearer token and the `session`
 // headers, and reads the answer, telling `observer` about its head and
 // events as they arrive. Returns the answer whatever its status, with the
-// reason it ended early if it did. Fails when no readable head arrived; the
-// error text tells a time-out (is_timed_out) from every other failure; both
-// are internal texts, never shown to the client. Thread-safe; each call has
+// reason it ended early if it did. Fails when no readable head arrived,
+// telling a time-out from every other failure. Thread-safe; each call has
 // its own connection.
-[[nodiscard]] Result<HttpResponse> exchange_message(const BridgeTarget& target,
-                                                    std::string_view token,
-                                                    const SessionHeaders& session,
-                                                    std::string_view body,
-                                                    AnswerObserver& observer,
-                                                    Timeouts timeouts = kDefaultTimeouts);
+[[nodiscard]] NetResult<HttpResponse> exchange_message(const BridgeTarget& target,
+                                                       std::string_view token,
+                                                       const SessionHeaders& session,
+                                                       std::string_view body,
+                                                       AnswerObserver& observer,
+                                                       Timeouts timeouts = kDefaultTimeouts);
 
 }  // namespace mcp_bridge

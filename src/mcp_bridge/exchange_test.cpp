@@ -73,8 +73,8 @@ class IgnoringObserver final : public AnswerObserver {
   void on_event(std::string) override {}
 };
 
-Result<HttpResponse> exchange(const BridgeTarget& target, std::string_view body,
-                              Timeouts timeouts = kDefaultTimeouts) {
+NetResult<HttpResponse> exchange(const BridgeTarget& target, std::string_view body,
+                                 Timeouts timeouts = kDefaultTimeouts) {
   IgnoringObserver observer;
   return exchange_message(target, "", {}, body, observer, timeouts);
 }
@@ -83,9 +83,9 @@ TEST(ExchangeMessageTest, PostsOneRequestAndReadsAnswerToClose) {
   OneShotServer server("HTTP/1.1 200 OK\r\n\r\n{\"id\":1,\n\"result\":{}}");
   const std::string body = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
   IgnoringObserver observer;
-  const Result<HttpResponse> got = exchange_message({"127.0.0.1", "/rpc", server.port()}, "tok",
+  const NetResult<HttpResponse> got = exchange_message({"127.0.0.1", "/rpc", server.port()}, "tok",
                                                     {"s-1", "v-1"}, body, observer);
-  ASSERT_TRUE(got.has_value()) << got.error();
+  ASSERT_TRUE(got.has_value()) << got.error().detail;
   EXPECT_EQ(got->head.status, 200);
   EXPECT_EQ(got->body, "{\"id\":1,\n\"result\":{}}");
   EXPECT_EQ(server.received(),
@@ -115,47 +115,47 @@ TEST(ExchangeMessageTest, StopsAtTheEndOfTheBodyOnAConnectionKeptOpen) {
     SCOPED_TRACE(c.reply);
     OneShotServer server(std::string(c.reply), /*keep_open=*/true);
     // Waiting for the server to close would run into the read time-out.
-    const Result<HttpResponse> got = exchange({"127.0.0.1", "/", server.port()}, "{}",
+    const NetResult<HttpResponse> got = exchange({"127.0.0.1", "/", server.port()}, "{}",
                                               {milliseconds(3000), milliseconds(3000)});
-    ASSERT_TRUE(got.has_value()) << got.error();
-    EXPECT_EQ(got->failure, "");
+    ASSERT_TRUE(got.has_value()) << got.error().detail;
+    EXPECT_EQ(got->failure, std::nullopt);
     EXPECT_EQ(got->body, c.body);
   }
 }
 
 TEST(ExchangeMessageTest, ServerClosingWithoutAnswerIsNotATimeOut) {
   OneShotServer server("");
-  const Result<HttpResponse> got = exchange({"127.0.0.1", "/", server.port()}, "{}");
+  const NetResult<HttpResponse> got = exchange({"127.0.0.1", "/", server.port()}, "{}");
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error(), "bad response");
+  EXPECT_EQ(got.error(), (NetFailure{NetFailure::Kind::kOther, "bad response"}));
 }
 
 TEST(ExchangeMessageTest, RefusedConnectionIsNotATimeOut) {
   const test_support::LoopbackPort closed(/*listening=*/false);
   for (const char* host : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(host);
-    const Result<HttpResponse> got = exchange({host, "/", closed.port()}, "{}");
+    const NetResult<HttpResponse> got = exchange({host, "/", closed.port()}, "{}");
     ASSERT_FALSE(got.has_value());
-    EXPECT_FALSE(is_timed_out(got.error())) << got.error();
+    EXPECT_FALSE(got.error().timed_out()) << got.error().detail;
   }
 }
 
 TEST(ExchangeMessageTest, SilentEndpointTimesOutReading) {
   const test_support::LoopbackPort silent(/*listening=*/true);
-  const Result<HttpResponse> got =
+  const NetResult<HttpResponse> got =
       exchange({"127.0.0.1", "/", silent.port()}, "{}", {milliseconds(100), milliseconds(5000)});
   ASSERT_FALSE(got.has_value());
-  EXPECT_TRUE(is_timed_out(got.error())) << got.error();
+  EXPECT_TRUE(got.error().timed_out()) << got.error().detail;
 }
 
 TEST(ExchangeMessageTest, EndpointThatNeverReadsTimesOutWriting) {
   const test_support::LoopbackPort silent(/*listening=*/true);
   // Far more than the socket buffers of both ends can hold.
   const std::string body(64 << 20, ' ');
-  const Result<HttpResponse> got =
+  const NetResult<HttpResponse> got =
       exchange({"127.0.0.1", "/", silent.port()}, body, {milliseconds(5000), milliseconds(100)});
   ASSERT_FALSE(got.has_value());
-  EXPECT_TRUE(is_timed_out(got.error())) << got.error();
+  EXPECT_TRUE(got.error().timed_out()) << got.error().detail;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ std::optional<std::string> error_message(const nlohmann::json& reply) {
   return message->get<std::string>();
 }
 
+// What the client hears when the exchange failed.
+std::string_view failure_message(const NetFailure& failure) {
+  return failure.timed_out() ? kTimedOutMessage : kUnreachableMessage;
+}
+
 std::string no_reply_message(uint16_t status, const std::string& reason) {
   if (reason.empty()) return fmt::format(kNoReplyMessage, status);
   return fmt::format(kNoReplyWithReasonMessage, status, shortened(reason));
@@ -110,15 +115,11 @@ void ReplyWriter::write_errors(std::string_view message) {
   }
 }
 
-void ReplyWriter::finish(const Result<HttpResponse>& outcome) {
-  if (!outcome) {
-    return write_errors(is_timed_out(outcome.error()) ? kTimedOutMessage : kUnreachableMessage);
-  }
+void ReplyWriter::finish(const NetResult<HttpResponse>& outcome) {
+  if (!outcome) return write_errors(failure_message(outcome.error()));
   if (token_rejected()) return write_errors(kTokenRejectedMessage);
   if (!outcome->head.event_stream) take_payload(outcome->body);
-  if (!outcome->failure.empty()) {
-    return write_errors(is_timed_out(outcome->failure) ? kTimedOutMessage : kUnreachableMessage);
-  }
+  if (outcome->failure) return write_errors(failure_message(*outcome->failure));
   write_errors(no_reply_message(status_, reason_));
 }
 
@@ -127,7 +128,7 @@ void forward_message(const BridgeTarget& target, std::string_view token, Session
   const std::optional<nlohmann::json> message = parse_message(line);
   if (!message) return write_invalid_json(output);
   ReplyWriter replies(*message, session, output);
-  const Result<HttpResponse> outcome =
+  const NetResult<HttpResponse> outcome =
       exchange_message(target, token, replies.request_headers(), line, replies, timeouts);
   replies.finish(outcome);
 }

@@ -55,7 +55,7 @@ class ReplyWriter final : public AnswerObserver {
 
   // Writes the collected body, if any, and the errors for the ids still
   // without a reply. Call once, after the exchange.
-  void finish(const Result<HttpResponse>& outcome);
+  void finish(const NetResult<HttpResponse>& outcome);
 
  private:
   bool token_rejected() const { return status_ == 401 || status_ == 403; }

@@ -23,7 +23,7 @@ constexpr std::string_view kNotification =
 std::vector<std::string> replies_for(std::string_view message, const ResponseHead& head,
                                      const std::string& body,
                                      const std::vector<std::string>& events = {},
-                                     const std::string& failure = "") {
+                                     const std::optional<NetFailure>& failure = {}) {
   test_support::CapturedOutput output;
   SessionState session;
   ReplyWriter writer(json::parse(message), session, output.channel());
@@ -106,16 +106,16 @@ TEST(ReplyWriterTest, PassesRepliesAndAnswersEveryOtherIdOnce) {
 
 TEST(ReplyWriterTest, AnswersIdsLeftOpenByAFailure) {
   struct Case {
-    std::string failure;
+    NetFailure failure;
     std::string_view message;
   };
   const Case kCases[] = {
-      {"stream ended early", kUnreachableMessage},
-      {"read: Connection reset by peer", kUnreachableMessage},
-      {std::string(kTimedOutError) + ": read", kTimedOutMessage},
+      {{NetFailure::Kind::kOther, "stream ended early"}, kUnreachableMessage},
+      {{NetFailure::Kind::kOther, "read: Connection reset by peer"}, kUnreachableMessage},
+      {{NetFailure::Kind::kTimedOut, "timed out: read"}, kTimedOutMessage},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.failure);
+    SCOPED_TRACE(c.failure.detail);
     const std::string batch = R"([{"id":1,"method":"a"},{"id":2,"method":"b"}])";
     EXPECT_EQ(replies_for(batch, kStreamHead, "", {R"({"id":2,"result":{}})"}, c.failure),
               (std::vector<std::string>{R"({"id":2,"result":{}})",
@@ -125,23 +125,23 @@ TEST(ReplyWriterTest, AnswersIdsLeftOpenByAFailure) {
 
 TEST(ReplyWriterTest, AnswersEveryIdWhenNoAnswerCame) {
   struct Case {
-    std::string error;
+    NetFailure error;
     std::string_view message;
   };
   const Case kCases[] = {
-      {std::string(kTimedOutError) + ": read", kTimedOutMessage},
-      {std::string(kTimedOutError) + ": connect", kTimedOutMessage},
-      {"connect: Connection refused", kUnreachableMessage},
-      {"bad response", kUnreachableMessage},
-      {"bad status", kUnreachableMessage},
+      {{NetFailure::Kind::kTimedOut, "timed out: read"}, kTimedOutMessage},
+      {{NetFailure::Kind::kTimedOut, "timed out: connect"}, kTimedOutMessage},
+      {{NetFailure::Kind::kOther, "connect: Connection refused"}, kUnreachableMessage},
+      {{NetFailure::Kind::kOther, "bad response"}, kUnreachableMessage},
+      {{NetFailure::Kind::kOther, "bad status"}, kUnreachableMessage},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.error);
+    SCOPED_TRACE(c.error.detail);
     for (const std::string_view message : {kRequest, kNotification}) {
       test_support::CapturedOutput output;
       SessionState session;
       ReplyWriter writer(json::parse(message), session, output.channel());
-      writer.finish(fail(c.error));
+      writer.finish(Unexpected<NetFailure>(c.error));
       EXPECT_EQ(output.lines(), message == kRequest
                                     ? std::vector<std::string>{error_reply_line(7, c.message)}
                                     : std::vector<std::string>{});
@@ -163,7 +163,7 @@ TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
     const ResponseHead head{200, false, stream, "new", std::nullopt};
     writer.on_head(head);
     if (stream) writer.on_event(kInitialized);
-    writer.finish(HttpResponse{head, stream ? "" : kInitialized, ""});
+    writer.finish(HttpResponse{head, stream ? "" : kInitialized, std::nullopt});
     EXPECT_EQ(output.lines(), std::vector<std::string>{kInitialized});
     EXPECT_EQ(session.headers_for(false), (SessionHeaders{"new", "2025-06-18"}));
 

@@ -250,19 +250,19 @@ void ResponseReader::take_body(std::string_view bytes) {
   }
 }
 
-Result<HttpResponse> ResponseReader::finish(std::string failure) {
-  if (!head_) return fail(failure.empty() ? std::string("bad response") : std::move(failure));
+NetResult<HttpResponse> ResponseReader::finish(std::optional<NetFailure> failure) {
+  if (!head_) return failure ? Unexpected<NetFailure>(std::move(*failure)) : net_failure("bad response");
   const bool framed = head_->chunked || head_->content_length;
-  if (failure.empty() && head_->event_stream && framed && !body_ended()) {
-    failure = "stream ended early";
+  if (!failure && head_->event_stream && framed && !body_ended()) {
+    failure = NetFailure{NetFailure::Kind::kOther, "stream ended early"};
   }
   return HttpResponse{*head_, base::to_utf8_lossy(body_), std::move(failure)};
 }
 
-Result<HttpResponse> parse_http_response(std::string_view raw) {
+NetResult<HttpResponse> parse_http_response(std::string_view raw) {
   DroppingObserver observer;
   ResponseReader reader(observer);
-  if (auto fed = reader.feed(raw); !fed) return fail(std::move(fed.error()));
+  if (auto fed = reader.feed(raw); !fed) return net_failure(std::move(fed.error()));
   return reader.finish();
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "mcp_bridge/event_stream.h"
+#include "mcp_bridge/net_failure.h"
 
 namespace mcp_bridge {
 
@@ -73,10 +74,9 @@ struct HttpResponse {
   ResponseHead head;
   std::string body;  // de-chunked, invalid UTF-8 replaced; empty for an event stream
   // Why the answer ended before it was complete: the failure of a read
-  // after the head (see is_timed_out), or "stream ended early" for an event
-  // stream closed before the end its framing gives. Empty when it is
-  // complete.
-  std::string failure;
+  // after the head, or "stream ended early" for an event stream closed
+  // before the end its framing gives. None when it is complete.
+  std::optional<NetFailure> failure;
 };
 
 // Takes an answer's bytes as they arrive. The head ends at the first
@@ -100,10 +100,10 @@ class ResponseReader {
   // later can change the answer, so reading may stop.
   bool body_ended() const;
 
-  // Ends the reading; `failure` is the read error that ended it, or empty
+  // Ends the reading; `failure` is the read error that ended it, or none
   // when the server closed the connection or the body ended. Fails with
   // `failure`, or with "bad response" when the head never ended.
-  [[nodiscard]] Result<HttpResponse> finish(std::string failure = {});
+  [[nodiscard]] NetResult<HttpResponse> finish(std::optional<NetFailure> failure = {});
 
  private:
   void take_body(std::string_view bytes);
@@ -120,6 +120,6 @@ class ResponseReader {
 
 // `raw`, a whole answer, read as ResponseReader reads it, its events
 // dropped.
-[[nodiscard]] Result<HttpResponse> parse_http_response(std::string_view raw);
+[[nodiscard]] NetResult<HttpResponse> parse_http_response(std::string_view raw);
 
 }  // namespace mcp_bridge

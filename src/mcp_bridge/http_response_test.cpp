@@ -34,8 +34,8 @@ TEST(ParseHttpResponseTest, ReadsStatusAndBody) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(fmt::format("{:?}", c.raw));
-    const Result<HttpResponse> got = parse_http_response(c.raw);
-    ASSERT_TRUE(got.has_value()) << got.error();
+    const NetResult<HttpResponse> got = parse_http_response(c.raw);
+    ASSERT_TRUE(got.has_value()) << got.error().detail;
     EXPECT_EQ(got->head.status, c.status);
     EXPECT_EQ(got->body, c.body);
   }
@@ -60,9 +60,9 @@ TEST(ParseHttpResponseTest, FailsWithoutHeadEndOrStatus) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(fmt::format("{:?}", c.raw));
-    const Result<HttpResponse> got = parse_http_response(c.raw);
+    const NetResult<HttpResponse> got = parse_http_response(c.raw);
     ASSERT_FALSE(got.has_value());
-    EXPECT_EQ(got.error(), c.error);
+    EXPECT_EQ(got.error().detail, c.error);
   }
 }
 
@@ -84,7 +84,7 @@ TEST(ParseHttpResponseTest, DecodesChunkedBodyOnlyWhenHeadSaysSo) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.header);
     const std::string raw = fmt::format("HTTP/1.1 200 OK\r\n{}\r\n\r\n{}", c.header, kChunked);
-    const Result<HttpResponse> got = parse_http_response(raw);
+    const NetResult<HttpResponse> got = parse_http_response(raw);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->body, c.chunked ? "Wikipedia" : kChunked);
   }
@@ -202,35 +202,37 @@ TEST(ResponseReaderTest, HandsOnEventsAsTheyArrive) {
   ASSERT_TRUE(reader.feed("1\r\n\n\r\n0\r\n").has_value());
   EXPECT_EQ(observer.calls, (std::vector<std::string>{"head 200", "event 1", "event 2"}));
   EXPECT_TRUE(reader.body_ended());
-  const Result<HttpResponse> got = reader.finish();
+  const NetResult<HttpResponse> got = reader.finish();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->body, "");
-  EXPECT_EQ(got->failure, "");
+  EXPECT_EQ(got->failure, std::nullopt);
 }
 
 TEST(ResponseReaderTest, TellsHowTheAnswerEnded) {
+  const NetFailure kEndedEarly{NetFailure::Kind::kOther, "stream ended early"};
+  const NetFailure kReset{NetFailure::Kind::kOther, "read: Connection reset by peer"};
+  const NetFailure kTimedOut{NetFailure::Kind::kTimedOut, "timed out: read"};
   struct Case {
     std::string_view raw;
-    std::string read_error;
-    std::string_view failure;  // empty: the answer is complete
+    std::optional<NetFailure> read_error;
+    std::optional<NetFailure> failure;  // none: the answer is complete
   };
   const Case kCases[] = {
       {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n"
        "Transfer-Encoding: chunked\r\n\r\n5\r\ndata:",
-       "", "stream ended early"},
-      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\ndata: x", "", ""},
+       {}, kEndedEarly},
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\ndata: x", {}, {}},
       {"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: 9\r\n\r\ndata: x",
-       "", "stream ended early"},
-      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{}", "", ""},
-      {"HTTP/1.1 200 OK\r\n\r\n{}", "read: Connection reset by peer",
-       "read: Connection reset by peer"},
+       {}, kEndedEarly},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{}", {}, {}},
+      {"HTTP/1.1 200 OK\r\n\r\n{}", kReset, kReset},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(fmt::format("{:?}", c.raw));
     RecordingObserver observer;
     ResponseReader reader(observer);
     ASSERT_TRUE(reader.feed(c.raw).has_value());
-    const Result<HttpResponse> got = reader.finish(c.read_error);
+    const NetResult<HttpResponse> got = reader.finish(c.read_error);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->failure, c.failure);
   }
@@ -238,9 +240,9 @@ TEST(ResponseReaderTest, TellsHowTheAnswerEnded) {
   RecordingObserver observer;
   ResponseReader reader(observer);
   ASSERT_TRUE(reader.feed("HTTP/1.1 200 OK\r\n").has_value());
-  EXPECT_EQ(reader.finish("timed out: read").error(), "timed out: read");
+  EXPECT_EQ(reader.finish(kTimedOut).error(), kTimedOut);
   ResponseReader closed(observer);
-  EXPECT_EQ(closed.finish().error(), "bad response");
+  EXPECT_EQ(closed.finish().error(), (NetFailure{NetFailure::Kind::kOther, "bad response"}));
   EXPECT_TRUE(observer.calls.empty());
 }
 

@@ -40,9 +40,11 @@ bool is_timeout_errno(int error) {
   return error == ETIMEDOUT || error == EAGAIN || error == EWOULDBLOCK;
 }
 
-std::string describe_errno(std::string_view operation, int error) {
-  if (is_timeout_errno(error)) return fmt::format("{}: {}", kTimedOutError, operation);
-  return fmt::format("{}: {}", operation, std::strerror(error));
+Unexpected<NetFailure> errno_failure(std::string_view operation, int error) {
+  if (is_timeout_errno(error)) {
+    return net_failure(fmt::format("timed out: {}", operation), NetFailure::Kind::kTimedOut);
+  }
+  return net_failure(fmt::format("{}: {}", operation, std::strerror(error)));
 }
 
 timeval to_timeval(std::chrono::milliseconds duration) {
@@ -53,17 +55,17 @@ timeval to_timeval(std::chrono::milliseconds duration) {
                  static_cast<suseconds_t>(micros % 1'000'000)};
 }
 
-Result<void> set_timeouts(int fd, Timeouts timeouts) {
+NetResult<void> set_timeouts(int fd, Timeouts timeouts) {
   const timeval read = to_timeval(timeouts.read);
   const timeval write = to_timeval(timeouts.write);
   if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &read, sizeof read) != 0 ||
       setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &write, sizeof write) != 0) {
-    return fail(describe_errno("set socket time-out", errno));
+    return errno_failure("set socket time-out", errno);
   }
   return {};
 }
 
-Result<AddrInfoList> resolve(const std::string& host, uint16_t port) {
+NetResult<AddrInfoList> resolve(const std::string& host, uint16_t port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -71,24 +73,22 @@ Result<AddrInfoList> resolve(const std::string& host, uint16_t port) {
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
   const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-  if (rc != 0) return fail(fmt::format("resolve {}: {}", host, gai_strerror(rc)));
+  if (rc != 0) return net_failure(fmt::format("resolve {}: {}", host, gai_strerror(rc)));
   return AddrInfoList(list);
 }
 
 // One connection attempt; returns the connected socket or the errno.
-Result<int> connect_one(const addrinfo& address) {
+NetResult<int> connect_one(const addrinfo& address) {
   FdGuard fd(::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC,
                       address.ai_protocol));
-  if (fd.get() < 0) return fail(describe_errno("socket", errno));
+  if (fd.get() < 0) return errno_failure("socket", errno);
   if (::connect(fd.get(), address.ai_addr, address.ai_addrlen) != 0) {
-    return fail(describe_errno("connect", errno));
+    return errno_failure("connect", errno);
   }
   return fd.release();
 }
 
 }  // namespace
-
-bool is_timed_out(std::string_view error) { return error.starts_with(kTimedOutError); }
 
 TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
   if (this != &other) {
@@ -102,11 +102,11 @@ TcpConnection::~TcpConnection() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<TcpConnection> TcpConnection::open(const std::string& host, uint16_t port,
+NetResult<TcpConnection> TcpConnection::open(const std::string& host, uint16_t port,
                                           Timeouts timeouts) {
   auto addresses = resolve(host, port);
-  if (!addresses) return fail(std::move(addresses.error()));
-  std::string last_error = "connect: no address";
+  if (!addresses) return Unexpected<NetFailure>(std::move(addresses.error()));
+  NetFailure last_error{NetFailure::Kind::kOther, "connect: no address"};
   for (const addrinfo* a = addresses->get(); a != nullptr; a = a->ai_next) {
     auto fd = connect_one(*a);
     if (!fd) {
@@ -115,30 +115,30 @@ Result<TcpConnection> TcpConnection::open(const std::string& host, uint16_t port
     }
     TcpConnection connection(*fd);
     if (auto set = set_timeouts(connection.fd_, timeouts); !set) {
-      return fail(std::move(set.error()));
+      return Unexpected<NetFailure>(std::move(set.error()));
     }
     return connection;
   }
-  return fail(std::move(last_error));
+  return Unexpected<NetFailure>(std::move(last_error));
 }
 
-Result<void> TcpConnection::write_all(std::string_view bytes) {
+NetResult<void> TcpConnection::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return fail(describe_errno("write", errno));
+      return errno_failure("write", errno);
     }
     bytes.remove_prefix(static_cast<size_t>(sent));
   }
   return {};
 }
 
-Result<size_t> TcpConnection::read_some(std::span<char> buffer) {
+NetResult<size_t> TcpConnection::read_some(std::span<char> buffer) {
   for (;;) {
     const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) return fail(describe_errno("read", errno));
+    if (errno != EINTR) return errno_failure("read", errno);
   }
 }
 

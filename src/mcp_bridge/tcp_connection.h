@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/result.h"
+#include "mcp_bridge/net_failure.h"
 
 namespace mcp_bridge {
 
@@ -22,15 +22,6 @@ struct Timeouts {
 // A local endpoint may think for a long time (a tool run); writing a small
 // request to it should never stall.
 inline constexpr Timeouts kDefaultTimeouts{std::chrono::seconds(600), std::chrono::seconds(30)};
-
-// Failures of the functions below whose error text starts with this gave up
-// because a time-out expired (reported by the system as a time-out or as
-// "would block"); every other error text means the peer is unreachable or
-// misbehaved.
-inline constexpr std::string_view kTimedOutError = "timed out";
-
-// True when `error` came from an operation that ran out of time.
-bool is_timed_out(std::string_view error);
 
 // Owns one connected socket; closes it on destruction. Move-only.
 class TcpConnection {
@@ -45,17 +36,17 @@ class TcpConnection {
   // order the resolver gives them until one accepts; a failure reports the
   // last attempt's error. The connect itself waits as long as the system
   // lets it. The connection's reads and writes then use `timeouts`.
-  [[nodiscard]] static Result<TcpConnection> open(const std::string& host, uint16_t port,
-                                                  Timeouts timeouts);
+  [[nodiscard]] static NetResult<TcpConnection> open(const std::string& host, uint16_t port,
+                                                     Timeouts timeouts);
 
   // Sends all of `bytes`. A peer that has gone away is an error, never a
   // signal.
-  [[nodiscard]] Result<void> write_all(std::string_view bytes);
+  [[nodiscard]] NetResult<void> write_all(std::string_view bytes);
 
   // Waits for the next bytes from the peer and stores them at the start of
   // `buffer`; returns how many there are, 0 once the peer has closed its
   // side.
-  [[nodiscard]] Result<size_t> read_some(std::span<char> buffer);
+  [[nodiscard]] NetResult<size_t> read_some(std::span<char> buffer);
 
  private:
   explicit TcpConnection(int fd) : fd_(fd) {}
