@@ -79,7 +79,7 @@ Result<rpc::Json> reference_answer(app::Core& core, std::string_view cmd, const 
   if (!rows) return rows;
   const std::string page =
       history ? internal_pages::build_history_html(*rows) : internal_pages::build_bookmarks_html(*rows);
-  return internal_pages::finish_page(page, lang, true);
+  return internal_pages::finish_page(page, lang, internal_pages::Localization::kTranslate);
 }
 
 void run_command(benchmark::State& state, const char* cmd, const char* lang) {

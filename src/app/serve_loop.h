@@ -12,9 +12,9 @@ namespace app {
 
 // What the loop does with one input line.
 struct LineAnswer {
-  std::optional<std::string> output;      // the line to write, without its line feed
-  std::optional<std::string> diagnostic;  // a line for standard error
-  bool stop = false;                      // read no further input
+  std::optional<std::string> output = {};      // the line to write, without its line feed
+  std::optional<std::string> diagnostic = {};  // a line for standard error
+  bool stop = false;                           // read no further input
 };
 
 // The protocol's answer to one input line (`raw`, without its line feed; the
