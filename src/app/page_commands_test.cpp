@@ -135,7 +135,7 @@ TEST_F(PageCommandsTest, ListPageAnswersAreTheTranslatedDocuments) {
           << "… want …" << std::string_view(w, want_line.end()).substr(0, 80) << "…";
     }
   };
-  for (const char* lang : {"", "en", "de", "ja", "ko", "ar", "hi", "tr", "th", "xx", R"("><b>)"}) {
+  for (const char* lang : {"", "en", "de", "ja", "ko", "ar", "hi", "tr", "th", "xx", R"("><b>)", "\x01rows\x01"}) {
     expect_answers_match(lang);
   }
   call("history_clear");

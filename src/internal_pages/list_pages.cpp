@@ -76,7 +76,9 @@ Frame make_frame(ListPage page, std::string_view lang) {
   mark += ']';
   const std::string document = page == ListPage::kHistory ? history_document(mark) : bookmarks_document(mark);
   const std::string translated = i18n::localize_page(document, lang);
-  const std::size_t at = translated.find(kRowsMark);
+  // The last one: an unknown language code, written into the head, may hold
+  // the mark too; only fixed text follows the rows.
+  const std::size_t at = translated.rfind(kRowsMark);
   Frame frame;
   frame.before = R"({"html":")";
   append_answered(frame.before, std::string_view(translated).substr(0, at));
