@@ -37,9 +37,7 @@ bool free_of(std::string_view text, Pred bad) {
 bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+    if (base::ascii_lower(text[i]) != prefix[i]) return false;
   }
   return true;
 }

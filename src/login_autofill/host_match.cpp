@@ -13,10 +13,8 @@ std::string without_www(std::string host) {
   return host;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_plain_host_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-' || c == '.';
+  return base::is_ascii_alpha(c) || base::is_ascii_digit(c) || c == '-' || c == '.';
 }
 
 // The host of an http or https address of the common plain form, taken
@@ -48,14 +46,14 @@ std::optional<std::string_view> plain_url_host(std::string_view text) {
   const std::string_view host = authority.substr(0, colon);
   if (colon != std::string_view::npos) {
     const std::string_view port = authority.substr(colon + 1);
-    if (port.size() > 5 || !std::ranges::all_of(port, is_ascii_digit)) return std::nullopt;
+    if (port.size() > 5 || !std::ranges::all_of(port, base::is_ascii_digit)) return std::nullopt;
     if (!port.empty() && std::stoul(std::string(port)) > 65535) return std::nullopt;
   }
   if (host.empty() || !std::ranges::all_of(host, is_plain_host_char)) return std::nullopt;
   std::string_view last = host;
   if (last.ends_with('.')) last.remove_suffix(1);
   last = last.substr(last.rfind('.') == std::string_view::npos ? 0 : last.rfind('.') + 1);
-  if (last.empty() || is_ascii_digit(last.front())) return std::nullopt;
+  if (last.empty() || base::is_ascii_digit(last.front())) return std::nullopt;
   for (std::size_t at = 0; at < host.size();) {
     if (base::ascii_iequals(host.substr(at, 4), "xn--")) return std::nullopt;
     const std::size_t dot = host.find('.', at);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
+
 namespace url {
 namespace {
 
@@ -20,10 +22,7 @@ std::vector<std::string_view> split_on_dots(std::string_view input) {
 }
 
 int digit_value(char c, int radix) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  const int value = base::ascii_hex_value(c);
   return value < radix ? value : -1;
 }
 

@@ -2,17 +2,10 @@
 
 #include <optional>
 
+#include "base/text.h"
+
 namespace url {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads the dotted IPv4 tail starting at `pos` into pieces `piece` and
 // `piece + 1`; returns the piece index after it. URL Standard, "IPv6 parser",
@@ -26,11 +19,11 @@ Result<size_t> parse_ipv4_tail(std::string_view input, size_t pos, size_t piece,
       if (input[pos] != '.' || numbers_seen >= 4) return fail("invalid IPv4 part of IPv6 address");
       ++pos;
     }
-    if (pos >= input.size() || !is_digit(input[pos])) {
+    if (pos >= input.size() || !base::is_ascii_digit(input[pos])) {
       return fail("invalid IPv4 part of IPv6 address");
     }
     std::optional<int> value;
-    while (pos < input.size() && is_digit(input[pos])) {
+    while (pos < input.size() && base::is_ascii_digit(input[pos])) {
       const int digit = input[pos] - '0';
       if (!value) value = digit;
       else if (*value == 0) return fail("leading zero in IPv4 part of IPv6 address");
@@ -71,8 +64,8 @@ Result<Ipv6Address> parse_ipv6(std::string_view input) {
     }
     unsigned value = 0;
     size_t length = 0;
-    while (length < 4 && hex_value(at(pos)) >= 0) {
-      value = value * 0x10 + static_cast<unsigned>(hex_value(at(pos)));
+    while (length < 4 && base::ascii_hex_value(at(pos)) >= 0) {
+      value = value * 0x10 + static_cast<unsigned>(base::ascii_hex_value(at(pos)));
       ++pos;
       ++length;
     }

@@ -1,16 +1,8 @@
 #include "url/percent_encoding.h"
 
+#include "base/text.h"
+
 namespace url {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 void append_percent_encoded(std::string& out, std::string_view bytes, const PercentEncodeSet& set,
                             Space space) {
@@ -35,8 +27,8 @@ std::string percent_decode(std::string_view input) {
   out.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '%' && i + 2 < input.size()) {
-      const int high = hex_value(input[i + 1]);
-      const int low = hex_value(input[i + 2]);
+      const int high = base::ascii_hex_value(input[i + 1]);
+      const int low = base::ascii_hex_value(input[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;

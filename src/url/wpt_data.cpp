@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "base/text.h"
+
 namespace url::testing {
 namespace {
 
@@ -15,10 +17,7 @@ bool is_surrogate_escape(std::string_view text, size_t at, unsigned low, unsigne
   unsigned value = 0;
   for (size_t i = at + 2; i < at + 6; ++i) {
     const char c = text[i];
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
+    const int digit = base::ascii_hex_value(c);
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }

@@ -182,12 +182,9 @@ class Reader {
     if (end_ - p_ < 4) return false;
     value = 0;
     for (int i = 0; i < 4; ++i) {
-      const char c = *p_++;
-      value <<= 4;
-      if (c >= '0' && c <= '9') value |= static_cast<std::uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') value |= static_cast<std::uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') value |= static_cast<std::uint32_t>(c - 'A' + 10);
-      else return false;
+      const int digit = base::ascii_hex_value(*p_++);
+      if (digit < 0) return false;
+      value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return true;
   }
