@@ -4,43 +4,10 @@
 (function () {
   'use strict';
   try {
-    var SKIPPED_TYPES = ['hidden', 'submit', 'button', 'image', 'reset'];
+    // @insert form_scan.js
+
     var NOT_A_USER_INPUT = ['password', 'hidden', 'submit', 'button', 'checkbox', 'radio'];
     var MAX_CONTAINER_LEVELS = 6;
-
-    var lower = function (text) {
-      return String(text == null ? '' : text).toLowerCase();
-    };
-    var attr = function (el, name) {
-      var value = el.getAttribute(name);
-      return value == null ? '' : String(value);
-    };
-    var inputType = function (el) {
-      return lower(el.type || 'text');
-    };
-    var trimmedText = function (el) {
-      return String(el.textContent || '').trim();
-    };
-
-    var fillableInputs = function (container) {
-      var all = container.querySelectorAll('input, select, textarea');
-      var out = [];
-      for (var i = 0; i < all.length; i++) {
-        var el = all[i];
-        if (el.tagName === 'INPUT' && SKIPPED_TYPES.indexOf(inputType(el)) >= 0) continue;
-        out.push(el);
-      }
-      return out;
-    };
-
-    var passwordInputs = function (container) {
-      var inputs = container.getElementsByTagName('input');
-      var out = [];
-      for (var i = 0; i < inputs.length; i++) {
-        if (inputType(inputs[i]) === 'password') out.push(inputs[i]);
-      }
-      return out;
-    };
 
     // Labels as people write them: a label for the id, an enclosing label,
     // the first cell of the table row, a label-like element just before it,
@@ -65,27 +32,6 @@
       return attr(el, 'aria-label') || attr(el, 'placeholder') || attr(el, 'name') || id || '';
     };
 
-    var describe = function (el) {
-      var type = el.tagName === 'INPUT' ? (el.type || 'text') : el.tagName === 'TEXTAREA' ? 'textarea' : 'select';
-      return {
-        id: attr(el, 'id'),
-        name: attr(el, 'name'),
-        type: String(type),
-        autocomplete: attr(el, 'autocomplete'),
-        label: labelOf(el),
-        value: el.value == null ? '' : String(el.value)
-      };
-    };
-
-    var formAction = function (form) {
-      try {
-        var getter = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
-        return String(getter.call(form) || '');
-      } catch (e) {
-        return '';
-      }
-    };
-
     var hasUserInput = function (node) {
       var inputs = node.getElementsByTagName('input');
       for (var i = 0; i < inputs.length; i++) {
@@ -106,19 +52,7 @@
       return document.body;
     };
 
-    var records = [];
-    var seen = Object.create(null);
-    var forms = document.getElementsByTagName('form');
-    for (var f = 0; f < forms.length; f++) {
-      var form = forms[f];
-      if (passwordInputs(form).length === 0) continue;
-      var record = { formId: attr(form, 'id'), action: formAction(form), fields: [] };
-      var key = record.formId + '|' + record.action;
-      if (seen[key]) continue;
-      seen[key] = true;
-      record.fields = fillableInputs(form).map(describe);
-      records.push(record);
-    }
+    var records = findLoginForms();
 
     var used = [];
     var loose = passwordInputs(document);
