@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "login_autofill/record_decoding.h"
+#include "rpc/record.h"
 
 namespace login_autofill {
 namespace {
@@ -19,13 +19,13 @@ constexpr std::array<rpc::Field, 6> kMembers{{
 }  // namespace
 
 Result<LoginFormField> decode_form_field(const rpc::Value& value, const rpc::SourceMap* source) {
-  auto reader = detail::open_record(value, "LoginFormField", kMembers, source);
+  auto reader = rpc::RecordReader::open(value, "LoginFormField", kMembers, source);
   if (!reader) return fail(std::move(reader).error());
   LoginFormField field;
   std::string* const targets[] = {&field.id, &field.name, &field.type, &field.autocomplete, &field.label,
                                   &field.value};
   for (std::size_t i = 0; i < std::size(targets); ++i) {
-    auto text = detail::text_member(*reader, i);
+    auto text = reader->string_or(i, {});
     if (!text) return fail(std::move(text).error());
     *targets[i] = std::move(*text);
   }
@@ -33,19 +33,7 @@ Result<LoginFormField> decode_form_field(const rpc::Value& value, const rpc::Sou
 }
 
 Result<std::vector<LoginFormField>> decode_form_fields(const rpc::Value& value, const rpc::SourceMap* source) {
-  if (!value.is_array()) {
-    std::string e = "invalid type: " + std::string(rpc::kind_of(value)) + ", expected a sequence";
-    if (source) e += source->position(source->end_of(value));
-    return fail(std::move(e));
-  }
-  std::vector<LoginFormField> fields;
-  fields.reserve(value.size());
-  for (const rpc::Value& element : value) {
-    auto field = decode_form_field(element, source);
-    if (!field) return fail(std::move(field).error());
-    fields.push_back(std::move(*field));
-  }
-  return fields;
+  return rpc::decode_list<LoginFormField>(value, decode_form_field, source);
 }
 
 rpc::Json to_json(const LoginFormField& field) {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/text.h"
-#include "login_autofill/record_decoding.h"
+#include "rpc/record.h"
 
 namespace login_autofill {
 namespace {
@@ -37,21 +37,21 @@ std::optional<LoginAutofillEvent> event_from_text(std::string_view text) {
 }  // namespace
 
 Result<LoginFormInfo> decode_form_info(const rpc::Value& value, const rpc::SourceMap* source) {
-  auto reader = detail::open_record(value, "LoginFormInfo", kFormMembers, source);
+  auto reader = rpc::RecordReader::open(value, "LoginFormInfo", kFormMembers, source);
   if (!reader) return fail(std::move(reader).error());
   LoginFormInfo form;
-  auto form_id = detail::text_member(*reader, 0);
+  auto form_id = reader->string_or(0, {});
   if (!form_id) return fail(std::move(form_id).error());
-  auto action = detail::text_member(*reader, 1);
+  auto action = reader->string_or(1, {});
   if (!action) return fail(std::move(action).error());
-  auto fields = detail::list_member<LoginFormField>(
-      *reader, 2, [&](const rpc::Value& v) { return decode_form_field(v, source); });
+  auto fields =
+      reader->list<LoginFormField>(2, [&](const rpc::Value& v) { return decode_form_field(v, source); });
   if (!fields) return fail(std::move(fields).error());
   return LoginFormInfo{std::move(*form_id), std::move(*action), std::move(*fields)};
 }
 
 Result<LoginAutofillEvent> decode_autofill_event(const rpc::Value& value, const rpc::SourceMap* source) {
-  auto reader = detail::open_record(value, "LoginAutofillEvent", kEventMembers, source);
+  auto reader = rpc::RecordReader::open(value, "LoginAutofillEvent", kEventMembers, source);
   if (!reader) return fail(std::move(reader).error());
   LoginAutofillEvent event;
   const std::pair<std::size_t, std::string*> texts[] = {
@@ -59,12 +59,11 @@ Result<LoginAutofillEvent> decode_autofill_event(const rpc::Value& value, const 
       {5, &event.username}, {6, &event.password}, {7, &event.form_action}, {8, &event.page_title},
   };
   for (const auto& [i, target] : texts) {
-    auto text = detail::text_member(*reader, i);
+    auto text = reader->string_or(i, {});
     if (!text) return fail(std::move(text).error());
     *target = std::move(*text);
   }
-  auto forms = detail::list_member<LoginFormInfo>(
-      *reader, 4, [&](const rpc::Value& v) { return decode_form_info(v, source); });
+  auto forms = reader->list<LoginFormInfo>(4, [&](const rpc::Value& v) { return decode_form_info(v, source); });
   if (!forms) return fail(std::move(forms).error());
   event.forms = std::move(*forms);
   return event;

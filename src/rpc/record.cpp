@@ -4,28 +4,6 @@
 
 namespace rpc {
 
-std::string describe(const Value& v) {
-  switch (v.type()) {
-    case Value::value_t::null:
-      return "null";
-    case Value::value_t::boolean:
-      return "boolean";
-    case Value::value_t::number_integer:
-    case Value::value_t::number_unsigned:
-      return "integer";
-    case Value::value_t::number_float:
-      return "floating point";
-    case Value::value_t::string:
-      return "string";
-    case Value::value_t::array:
-      return "sequence";
-    case Value::value_t::object:
-      return "map";
-    default:
-      return "value";
-  }
-}
-
 std::string_view kind_of(const Value& v) {
   switch (v.type()) {
     case Value::value_t::null: return "null";
@@ -39,6 +17,8 @@ std::string_view kind_of(const Value& v) {
     default: return "value";
   }
 }
+
+std::string describe(const Value& v) { return std::string(kind_of(v)); }
 
 Result<RecordReader> RecordReader::open(const Value& value, std::string_view record,
                                         std::span<const Field> fields, const SourceMap* source) {

@@ -25,14 +25,13 @@ struct Field {
   bool required = true;
 };
 
-// The kind of a JSON value for error texts, without its content: "null",
-// "boolean", "integer", "floating point", "string", "sequence", "map".
-std::string describe(const Value& v);
-
 // The kind of a JSON value without its content ("null", "boolean",
 // "integer", "floating point", "string", "sequence", "map"), for errors about
 // records that may carry secrets.
 std::string_view kind_of(const Value& v);
+
+// kind_of(v) as a string.
+std::string describe(const Value& v);
 
 // The members of one record. A record is a JSON object (unknown members are
 // ignored) or an array holding the members in declared order.
@@ -54,6 +53,10 @@ class RecordReader {
   Result<std::optional<std::string>> optional_string(std::size_t i) const;
   Result<std::uint64_t> u64(std::size_t i) const;
   Result<bool> boolean_or(std::size_t i, bool fallback) const;
+  // Member i as a list whose elements `one(const Value&)` decodes; an absent
+  // or null optional member gives an empty list.
+  template <class T, class F>
+  Result<std::vector<T>> list(std::size_t i, F&& one) const;
 
   // reason, followed by the record's position when it has one.
   std::string error(std::string_view reason) const;
@@ -69,6 +72,21 @@ class RecordReader {
   const SourceMap* source_;
   std::vector<const Value*> members_;
 };
+
+template <class T, class F>
+Result<std::vector<T>> RecordReader::list(std::size_t i, F&& one) const {
+  const Value* v = members_[i];
+  if (v == nullptr || v->is_null()) return std::vector<T>();
+  if (!v->is_array()) return fail(invalid_type(*v, "a sequence"));
+  std::vector<T> out;
+  out.reserve(v->size());
+  for (const Value& element : *v) {
+    auto decoded = one(element);
+    if (!decoded) return fail(std::move(decoded).error());
+    out.push_back(std::move(*decoded));
+  }
+  return out;
+}
 
 // Decodes a JSON array whose every element is decoded by `decode_one`.
 template <class T, class F>

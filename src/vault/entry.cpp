@@ -16,65 +16,12 @@ using rpc::Value;
 constexpr auto kFieldRecord = members::record_fields(members::kField);
 constexpr auto kEntryRecord = members::record_fields(members::kEntry);
 
-// The JSON kind of `v` without its content, for error texts.
-std::string_view kind_of(const Value& v) {
-  switch (v.type()) {
-    case Value::value_t::null: return "null";
-    case Value::value_t::boolean: return "boolean";
-    case Value::value_t::number_integer:
-    case Value::value_t::number_unsigned: return "integer";
-    case Value::value_t::number_float: return "floating point";
-    case Value::value_t::string: return "string";
-    case Value::value_t::array: return "sequence";
-    case Value::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
-std::string invalid_type(const rpc::RecordReader& reader, const Value& v, std::string_view expected) {
-  return reader.error("invalid type: " + std::string(kind_of(v)) + ", expected " + std::string(expected));
-}
-
-// Member i as text; absent or null optional members give `fallback`.
-Result<std::string> text_member(const rpc::RecordReader& reader, std::size_t i, std::string_view fallback = {}) {
-  const Value* v = reader.get(i);
-  if (v == nullptr || v->is_null()) return std::string(fallback);
-  if (!v->is_string()) return fail(invalid_type(reader, *v, "a string"));
-  return v->get<std::string>();
-}
-
-Result<rpc::RecordReader> open_record(const Value& value, std::string_view name, std::span<const rpc::Field> members,
-                                      const rpc::SourceMap* source) {
-  if (!value.is_object() && !value.is_array()) {
-    std::string e = "invalid type: " + std::string(kind_of(value)) + ", expected struct " + std::string(name);
-    if (source) e += source->position(source->end_of(value));
-    return fail(std::move(e));
-  }
-  return rpc::RecordReader::open(value, name, members, source);
-}
-
-// Decodes every element of the array member i with `one`.
-template <class T, class F>
-Result<std::vector<T>> list_member(const rpc::RecordReader& reader, std::size_t i, F&& one) {
-  const Value* v = reader.get(i);
-  if (v == nullptr || v->is_null()) return std::vector<T>();
-  if (!v->is_array()) return fail(invalid_type(reader, *v, "a sequence"));
-  std::vector<T> out;
-  out.reserve(v->size());
-  for (const Value& element : *v) {
-    auto decoded = one(element);
-    if (!decoded) return fail(std::move(decoded).error());
-    out.push_back(std::move(*decoded));
-  }
-  return out;
-}
-
 Result<VaultField> decode_field(const Value& value, const rpc::SourceMap* source) {
-  auto reader = open_record(value, "VaultField", kFieldRecord, source);
+  auto reader = rpc::RecordReader::open(value, "VaultField", kFieldRecord, source);
   if (!reader) return fail(std::move(reader).error());
   VaultField field;
   for (std::size_t i = 0; i < members::kField.size(); ++i) {
-    auto text = text_member(*reader, i, members::kField[i].when_absent);
+    auto text = reader->string_or(i, std::string(members::kField[i].when_absent));
     if (!text) return fail(std::move(text).error());
     field.*members::kField[i].text = std::move(*text);
   }
@@ -85,20 +32,20 @@ Result<void> decode_member(const rpc::RecordReader& reader, std::size_t i, const
                            VaultEntry& entry, const rpc::SourceMap* source) {
   switch (m.type) {
     case members::Type::kText: {
-      auto text = text_member(reader, i);
+      auto text = reader.string_or(i, {});
       if (!text) return fail(std::move(text).error());
       entry.*m.text = std::move(*text);
       return {};
     }
     case members::Type::kFields: {
-      auto fields = list_member<VaultField>(reader, i, [&](const Value& v) { return decode_field(v, source); });
+      auto fields = reader.list<VaultField>(i, [&](const Value& v) { return decode_field(v, source); });
       if (!fields) return fail(std::move(fields).error());
       entry.*m.fields = std::move(*fields);
       return {};
     }
     case members::Type::kTextList: {
-      auto list = list_member<std::string>(reader, i, [&](const Value& v) -> Result<std::string> {
-        if (!v.is_string()) return fail(invalid_type(reader, v, "a string"));
+      auto list = reader.list<std::string>(i, [&](const Value& v) -> Result<std::string> {
+        if (!v.is_string()) return fail(reader.invalid_type(v, "a string"));
         return v.get<std::string>();
       });
       if (!list) return fail(std::move(list).error());
@@ -169,7 +116,7 @@ std::string redact_reader_error(std::string error) {
 std::string default_field_kind() { return "text"; }
 
 Result<VaultEntry> decode_entry(const Value& value, const rpc::SourceMap* source) {
-  auto reader = open_record(value, "VaultEntry", kEntryRecord, source);
+  auto reader = rpc::RecordReader::open(value, "VaultEntry", kEntryRecord, source);
   if (!reader) return fail(std::move(reader).error());
   VaultEntry entry;
   // The text members first, then the fields, then the lists: an entry with
