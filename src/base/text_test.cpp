@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 TEST(TextTest, TrimsUnicodeWhiteSpaceOnly) {
@@ -29,6 +32,24 @@ TEST(TextTest, ValidatesUtf8) {
   EXPECT_FALSE(base::is_valid_utf8("\xED\xA0\x80"));  // surrogate
   EXPECT_FALSE(base::is_valid_utf8("\xC0\xAF"));      // overlong
   EXPECT_EQ(base::to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(TextTest, AppendsCodePointsAsUtf8) {
+  struct Case {
+    char32_t c;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {U'\0', std::string_view("\0", 1)}, {0x7F, "\x7F"},         {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},                {0x800, "\xE0\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},     {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "a";
+    base::append_utf8(out, c.c);
+    EXPECT_EQ(out.substr(1), c.want) << static_cast<std::uint32_t>(c.c);
+    EXPECT_EQ(out[0], 'a');
+  }
 }
 
 }  // namespace

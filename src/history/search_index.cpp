@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/text.h"
+
 namespace history {
 namespace {
 
@@ -88,24 +90,6 @@ std::string trigram_expression(std::string_view query, const std::vector<std::si
   return expr;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The index term prefixes a one- or two-character text can appear under.
 std::vector<std::string> term_prefixes(std::string_view query) {
   std::vector<std::string> prefixes{""};
@@ -118,7 +102,7 @@ std::vector<std::string> term_prefixes(std::string_view query) {
     for (const std::string& p : prefixes) {
       for (char32_t f : folded_forms(static_cast<char32_t>(c))) {
         std::string q = p;
-        append_utf8(q, f);
+        base::append_utf8(q, f);
         next.push_back(std::move(q));
       }
     }
