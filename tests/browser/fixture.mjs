@@ -12,6 +12,13 @@
 //   shell.assertNoErrors();
 //   await shell.close(); await browser.close(); await service.close();
 //
+// A test file whose tests share one service and one browser takes both from
+// `useServiceAndBrowser()`, which starts them before its first test and
+// closes them after its last:
+//
+//   const env = useServiceAndBrowser({setup: async (service) => { ... }});
+//   test("...", async () => { const shell = await env.open({render: ...}); ... });
+//
 // What the shell intercepts, each recorded in `shell.log` as {action, params, via}:
 // - navigations to orvanta://<action>?<query> (via "navigation");
 // - GET form submissions to the page's own address whose field
@@ -36,6 +43,7 @@ import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import readline from "node:readline";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
@@ -132,6 +140,28 @@ export function launchBrowser() {
       "--disable-sync",
     ],
   });
+}
+
+// One service (fresh profile, started with `options`) and one browser for all
+// the tests of a file: `env.service` and `env.browser` are set before the
+// first test runs, after `setup(service)` has run; `env.open(options)` is
+// Shell.open on them.
+export function useServiceAndBrowser({ setup, ...options } = {}) {
+  const env = {
+    service: null,
+    browser: null,
+    open: (shellOptions) => Shell.open({ browser: env.browser, service: env.service, ...shellOptions }),
+  };
+  before(async () => {
+    env.service = await startService(options);
+    env.browser = await launchBrowser();
+    await setup?.(env.service);
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.service?.close();
+  });
+  return env;
 }
 
 // Requests that would leave this machine (a page's favicons, for example)

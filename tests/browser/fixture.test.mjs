@@ -1,9 +1,9 @@
 // The stand-in shell itself: each way a page reports an action reaches the
 // handler, and the page is shown again with the outcome.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, Shell, startService } from "./fixture.mjs";
+import { useServiceAndBrowser } from "./fixture.mjs";
 
 // A page that shows its status and offers each kind of request.
 const page = ({ statusMessage = "", statusOk }) => `<!doctype html><html><head>
@@ -15,26 +15,15 @@ const page = ({ statusMessage = "", statusOk }) => `<!doctype html><html><head>
 <script>window.reply = (text) => { document.getElementById("status").textContent = text; };</script>
 </body></html>`;
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.close();
-});
+const env = useServiceAndBrowser();
 
 test("the service answers through the fixture", async () => {
-  assert.equal(await service.call("ping"), "pong");
-  await assert.rejects(service.call("no_such_command"), /unknown command/);
+  assert.equal(await env.service.call("ping"), "pong");
+  await assert.rejects(env.service.call("no_such_command"), /unknown command/);
 });
 
 test("navigations, form submissions and hash requests reach their handlers", async () => {
-  const shell = await Shell.open({
-    browser,
-    service,
+  const shell = await env.open({
     render: async (args) => page(args),
     actions: {
       "demo-action": async ({ params }) => ({ statusMessage: `nav ${params.x} ${params.y}`, statusOk: true }),
@@ -65,7 +54,7 @@ test("navigations, form submissions and hash requests reach their handlers", asy
 });
 
 test("an action without a handler leaves the page in place", async () => {
-  const shell = await Shell.open({ browser, service, render: async (args) => page(args) });
+  const shell = await env.open({ render: async (args) => page(args) });
   await shell.page.click("#go");
   await shell.waitForAction("demo-action");
   await shell.settled();

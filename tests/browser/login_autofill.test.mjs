@@ -4,10 +4,10 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { Shell, launchBrowser, startService } from "./fixture.mjs";
+import { useServiceAndBrowser } from "./fixture.mjs";
 
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures", "login_autofill");
 
@@ -16,22 +16,15 @@ const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtur
 const BRIDGE_GLOBAL = "__orvantaShell";
 const INVOKE_FAILED = "[Orvanta] login autofill invoke failed:";
 
-let service;
-let browser;
 let hookScript;
 let probeScript;
 
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-  hookScript = await service.call("vault_autofill_hook_script");
-  probeScript = await service.call("vault_autofill_script");
-  await service.call("vault_setup", { masterPassword: "Browser pass 1" });
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.close();
+const env = useServiceAndBrowser({
+  setup: async (service) => {
+    hookScript = await service.call("vault_autofill_hook_script");
+    probeScript = await service.call("vault_autofill_script");
+    await service.call("vault_setup", { masterPassword: "Browser pass 1" });
+  },
 });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -50,7 +43,7 @@ async function waitFor(done, what, timeout = 8000) {
 // hook script injected `hook` times at document start. The bridge records
 // every invoke (or rejects each one when `rejecting`).
 async function openPage(fixture, { hook = 1, rejecting = false } = {}) {
-  const shell = await Shell.open({ browser, service, render: async () => "<!doctype html><title>blank</title>" });
+  const shell = await env.open({ render: async () => "<!doctype html><title>blank</title>" });
   const page = shell.page;
   const invokes = [];
   const consoleLines = [];
@@ -105,7 +98,7 @@ describe("hook script", () => {
       ],
     );
     // The shell hands the forms on as it received them.
-    const parsed = await service.call("vault_parse_probe_result", { raw: JSON.stringify(event) });
+    const parsed = await env.service.call("vault_parse_probe_result", { raw: JSON.stringify(event) });
     assert.deepEqual(parsed.forms[0].fields[1], { ...form.fields[1] });
     await closePage(p);
   });
@@ -197,7 +190,7 @@ describe("probe script", () => {
   test("is null on a page without password fields", async () => {
     const p = await openPage("no_password.html", { hook: 0 });
     assert.equal(await p.page.evaluate(probeScript), null);
-    assert.equal(await service.call("vault_parse_probe_result", { raw: "null" }), null);
+    assert.equal(await env.service.call("vault_parse_probe_result", { raw: "null" }), null);
     await closePage(p);
   });
 
@@ -219,9 +212,9 @@ describe("probe script", () => {
     // The probe sets no globals.
     assert.equal(await p.page.evaluate(() => Object.keys(window).filter((k) => k.startsWith("__orvanta")).length), 1);
     // The shell may hand the value over as JSON or as a JSON string holding it.
-    const event = await service.call("vault_parse_probe_result", { raw: JSON.stringify(value) });
+    const event = await env.service.call("vault_parse_probe_result", { raw: JSON.stringify(value) });
     assert.deepEqual(event.forms, value.forms);
-    const wrapped = await service.call("vault_parse_probe_result", { raw: JSON.stringify(JSON.stringify(value)) });
+    const wrapped = await env.service.call("vault_parse_probe_result", { raw: JSON.stringify(JSON.stringify(value)) });
     assert.deepEqual(wrapped, event);
     await closePage(p);
   });
@@ -240,13 +233,13 @@ describe("probe script", () => {
 describe("fill script", () => {
   async function saveEntry(fields) {
     const entry = { id: "", title: "t", site_url: "https://example.com", fields, created_at: "", updated_at: "" };
-    return (await service.call("vault_save_entry", { entry })).id;
+    return (await env.service.call("vault_save_entry", { entry })).id;
   }
   const field = (label, value, kind) => ({ id: label, label, value, kind });
   const target = (id, name, type) => ({ id, name, type, autocomplete: "", label: "" });
 
   async function fill(page, entryId, formFields) {
-    const { script } = await service.call("vault_apply_fill", { entryId, formFields });
+    const { script } = await env.service.call("vault_apply_fill", { entryId, formFields });
     await page.evaluate(script);
     await sleep(600); // the fill runs again after 120 and 400 ms
   }

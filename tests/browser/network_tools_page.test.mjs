@@ -1,23 +1,13 @@
 // The network tools page in Chromium: outputs and statuses as text, the
 // running and empty-field messages, and the actions.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, Shell, startService } from "./fixture.mjs";
+import { useServiceAndBrowser } from "./fixture.mjs";
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.close();
-});
+const env = useServiceAndBrowser();
 
-const open = (args, actions = {}) =>
-  Shell.open({ browser, service, render: { cmd: "render_network_tools_page", args }, actions });
+const open = (args, actions = {}) => env.open({ render: { cmd: "render_network_tools_page", args }, actions });
 
 // Text and class of both status lines and the text of both outputs.
 const state = (page) => page.evaluate(() => ["whoisStatus", "pingStatus", "whoisOut", "pingOut"].map((id) => {
@@ -86,11 +76,11 @@ test("a shell that reports a running action gets the running message and the sto
   // The service never reports a running action; the page's own rule is
   // checked on its data as the shell could send it.
   const render = async () => {
-    const { html } = await service.call("render_network_tools_page");
+    const { html } = await env.service.call("render_network_tools_page");
     const init = Buffer.from(JSON.stringify({ running: true, runningKind: "Ping", runningTarget: "" })).toString("base64");
     return html.replace(/const INIT_B64 = "[^"]*";/, `const INIT_B64 = "${init}";`);
   };
-  const shell = await Shell.open({ browser, service, render });
+  const shell = await env.open({ render });
   const page = shell.page;
   assert.deepEqual((await state(page)).slice(0, 2), [["", "status"], ["Running Ping on target...", "status"]]);
   assert.equal(await page.isDisabled("#pingBtn"), true);

@@ -2,10 +2,10 @@
 // network tools pages still run (a translation inside a page script must not
 // break it) and show their translated texts.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import vm from "node:vm";
 
-import { keepOffline, launchBrowser, Shell, startService } from "./fixture.mjs";
+import { keepOffline, useServiceAndBrowser } from "./fixture.mjs";
 
 const LANGUAGES = ["en", "es", "fr", "de", "it", "pt-BR", "ja", "ko", "zh-CN", "zh-TW", "ru", "ar", "hi", "nl", "pl", "tr",
   "th", "id", "vi"];
@@ -16,17 +16,11 @@ const PAGES = [
   ["render_network_tools_page", { whoisOutput: "x" }, "#whoisStatus.ok"],
 ];
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-  await service.call("record_visit", { url: "https://news.example/", title: "News" });
-  await service.call("add_bookmark", { url: "https://news.example/", title: "News" });
-});
-after(async () => {
-  await browser?.close();
-  await service?.close();
+const env = useServiceAndBrowser({
+  setup: async (service) => {
+    await service.call("record_visit", { url: "https://news.example/", title: "News" });
+    await service.call("add_bookmark", { url: "https://news.example/", title: "News" });
+  },
 });
 
 // Every inline script of a page (not the embedded JSON data).
@@ -36,9 +30,9 @@ function scriptsOf(html) {
 
 test("page scripts stay valid JavaScript in every language", async () => {
   for (const lang of LANGUAGES) {
-    await service.call("set_setting", { key: "app_language", value: lang });
+    await env.service.call("set_setting", { key: "app_language", value: lang });
     for (const [cmd, args] of PAGES) {
-      const { html } = await service.call(cmd, args);
+      const { html } = await env.service.call(cmd, args);
       assert.ok(html.includes(`<html lang="${lang}"`), `${cmd} ${lang}`);
       const scripts = scriptsOf(html);
       assert.equal(scripts.length, 1, `${cmd} ${lang}`);
@@ -48,17 +42,17 @@ test("page scripts stay valid JavaScript in every language", async () => {
 });
 
 test("pages run in Chromium in languages of other scripts and directions", async () => {
-  const context = await browser.newContext();
+  const context = await env.browser.newContext();
   await keepOffline(context);
   for (const lang of ["ja", "ko", "hi", "tr", "ar"]) {
-    await service.call("set_setting", { key: "app_language", value: lang });
+    await env.service.call("set_setting", { key: "app_language", value: lang });
     for (const [cmd, args, ready] of PAGES) {
       // A fresh page each time: scripts of an earlier document must not
       // share its global scope.
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (error) => errors.push(error.message));
-      const { html } = await service.call(cmd, args);
+      const { html } = await env.service.call(cmd, args);
       await page.setContent(html, { waitUntil: "domcontentloaded" });
       await page.waitForSelector(ready, { state: "attached" });
       assert.deepEqual(errors, [], `${cmd} ${lang}`);
@@ -69,14 +63,14 @@ test("pages run in Chromium in languages of other scripts and directions", async
 });
 
 test("texts that page scripts build from translated markup are translated", async () => {
-  await service.call("set_setting", { key: "app_language", value: "de" });
-  const shell = await Shell.open({ browser, service, render: { cmd: "render_history_page", args: {} } });
+  await env.service.call("set_setting", { key: "app_language", value: "de" });
+  const shell = await env.open({ render: { cmd: "render_history_page", args: {} } });
   assert.equal(await shell.page.textContent(".entry [data-act=open]"), "Öffnen");
   assert.equal(await shell.page.textContent(".period-group > summary button"), "Zeitraum löschen");
   await shell.close();
-  const privacy = await Shell.open({ browser, service, render: { cmd: "render_privacy_page", args: {} } });
+  const privacy = await env.open({ render: { cmd: "render_privacy_page", args: {} } });
   assert.equal(await privacy.page.textContent("#privateLabel"), "Privater Modus");
   assert.equal(await privacy.page.textContent("#privatePill"), "Aus");
   await privacy.close();
-  await service.call("set_setting", { key: "app_language", value: "en" });
+  await env.service.call("set_setting", { key: "app_language", value: "en" });
 });

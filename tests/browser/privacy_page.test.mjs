@@ -1,23 +1,13 @@
 // The privacy page in Chromium: the first tab, the per-site switch, the
 // blocked list and the status line.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, Shell, startService } from "./fixture.mjs";
+import { useServiceAndBrowser } from "./fixture.mjs";
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.close();
-});
+const env = useServiceAndBrowser();
 
-const open = (args, actions = {}) =>
-  Shell.open({ browser, service, render: { cmd: "render_privacy_page", args }, actions });
+const open = (args, actions = {}) => env.open({ render: { cmd: "render_privacy_page", args }, actions });
 const activeTab = (page) => page.textContent("#tabs .tab.is-active");
 const visiblePanel = (page) => page.$eval(".panel.is-active", (p) => p.dataset.panel);
 
@@ -73,7 +63,7 @@ test("the settings form sends 0 for every unchecked box and 0 then 1 for a check
 });
 
 test("an allowlisted site offers Protect this site, which sends protect=1", async () => {
-  await service.call("set_site_allowlisted", { host: "news.example", allowlisted: true });
+  await env.service.call("set_site_allowlisted", { host: "news.example", allowlisted: true });
   const shell = await open({ host: "news.example", section: "settings" }, {
     "protection-allowlist": async ({ params, service: s }) => {
       await s.call("set_site_allowlisted", { host: params.host, allowlisted: params.protect === "0" });
@@ -90,7 +80,7 @@ test("an allowlisted site offers Protect this site, which sends protect=1", asyn
   assert.equal(await page.textContent("#status"), "Protection is on for this site.");
   assert.equal(await page.textContent("#allowlistBtn"), "Allow this site");
   assert.equal(await page.textContent("#siteSettingsWrap .pill"), "Protected");
-  assert.equal(await service.call("is_site_allowlisted", { host: "news.example" }), false);
+  assert.equal(await env.service.call("is_site_allowlisted", { host: "news.example" }), false);
   shell.assertNoErrors();
   await shell.close();
 });
