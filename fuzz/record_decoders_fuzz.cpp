@@ -13,6 +13,8 @@
 #include "rpc/record.h"
 #include "vault/entry.h"
 #include "vault/entry_fast_reader.h"
+#include "vault/entry_view.h"
+#include "vault/summary_json.h"
 
 namespace {
 
@@ -27,10 +29,16 @@ void check_entry(std::string_view text, const rpc::Document& doc) {
   const bool fast_read = vault::read_entry_fast(text, fast);
   vault::VaultEntrySummary summary;
   FUZZ_CHECK(vault::read_summary_fast(text, summary) == fast_read, "summary and entry readers disagree");
+  vault::EntryView view;
+  FUZZ_CHECK(vault::read_entry_view(text, view) == fast_read, "view and entry readers disagree");
   if (fast_read) {
     FUZZ_CHECK(slow, "the fast reader accepts what the decoder refuses");
     FUZZ_CHECK(*slow == fast, "the fast reader reads another entry");
     FUZZ_CHECK(summary == vault::summarize_entry(fast), "the fast summary differs");
+    std::string from_view, from_summary;
+    FUZZ_CHECK(vault::append_summary_json(from_view, view) && vault::append_summary_json(from_summary, summary) &&
+                   from_view == from_summary,
+               "the view writes another summary");
   }
 
   FUZZ_CHECK(same_outcome_when_masked(doc.value, [](const rpc::Value& v) { return vault::decode_entry(v); }),

@@ -46,14 +46,8 @@ Json state(bool configured, bool unlocked) {
 // times the decryption itself.
 Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
   std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
-  bool first = true;
   auto listed = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
-    return vault::for_each_summary(db, key, [&](const vault::VaultEntrySummary& summary) -> Result<void> {
-      if (!first) out += ',';
-      first = false;
-      if (!vault::append_summary_json(out, summary)) return fail("vault entry is not valid UTF-8");
-      return {};
-    });
+    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8");
   });
   if (!listed) return fail(std::move(listed).error());
   out += R"(],"unlocked":true})";

@@ -1,6 +1,8 @@
 #include "login_autofill/host_match.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "base/text.h"
 #include "url/url.h"
@@ -13,9 +15,24 @@ std::string without_www(std::string host) {
   return host;
 }
 
-bool is_plain_host_char(char c) {
+constexpr bool is_plain_host_char(char c) {
   return base::is_ascii_alpha(c) || base::is_ascii_digit(c) || c == '-' || c == '.';
 }
+
+// Byte classes of plain addresses.
+enum : std::uint8_t { kBadByte = 1, kAuthorityEnd = 2, kHostByte = 4 };
+constexpr std::array<std::uint8_t, 256> kUrlByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    std::uint8_t k = 0;
+    if (c <= 0x20 || c >= 0x7F || ch == '%' || ch == '\\') k |= kBadByte;
+    if (ch == '/' || ch == '?' || ch == '#') k |= kAuthorityEnd;
+    if (c < 0x80 && is_plain_host_char(ch)) k |= kHostByte;
+    table[static_cast<std::size_t>(c)] = k;
+  }
+  return table;
+}();
 
 // The host of an http or https address of the common plain form, taken
 // without running the URL parser: printable ASCII without "%" or "\", no
@@ -34,22 +51,32 @@ std::optional<std::string_view> plain_url_host(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  std::size_t authority_end = rest.size();
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '\\') return std::nullopt;
-    if (authority_end == rest.size() && (c == '/' || c == '?' || c == '#')) authority_end = i;
+  // One pass over the authority (noting its first ":" and whether the bytes
+  // before it are host bytes), one over the rest.
+  std::size_t i = 0;
+  std::size_t colon = std::string_view::npos;
+  bool host_bytes = true;
+  for (; i < rest.size(); ++i) {
+    const std::uint8_t k = kUrlByte[static_cast<unsigned char>(rest[i])];
+    if ((k & kBadByte) != 0) return std::nullopt;
+    if ((k & kAuthorityEnd) != 0) break;
+    if (colon == std::string_view::npos) {
+      if (rest[i] == ':') colon = i;
+      else if ((k & kHostByte) == 0) host_bytes = false;
+    }
   }
+  const std::size_t authority_end = i;
+  std::uint8_t seen = 0;
+  for (; i < rest.size(); ++i) seen |= kUrlByte[static_cast<unsigned char>(rest[i])];
+  if ((seen & kBadByte) != 0) return std::nullopt;
   const std::string_view authority = rest.substr(0, authority_end);
-  const std::size_t colon = authority.find(':');
   const std::string_view host = authority.substr(0, colon);
   if (colon != std::string_view::npos) {
     const std::string_view port = authority.substr(colon + 1);
     if (port.size() > 5 || !std::ranges::all_of(port, base::is_ascii_digit)) return std::nullopt;
     if (!port.empty() && std::stoul(std::string(port)) > 65535) return std::nullopt;
   }
-  if (host.empty() || !std::ranges::all_of(host, is_plain_host_char)) return std::nullopt;
+  if (host.empty() || !host_bytes) return std::nullopt;
   std::string_view last = host;
   if (last.ends_with('.')) last.remove_suffix(1);
   last = last.substr(last.rfind('.') == std::string_view::npos ? 0 : last.rfind('.') + 1);
@@ -78,6 +105,25 @@ std::optional<std::string> host_of_plain_text(std::string_view text) {
   return without_www(base::ascii_lowercase(text));
 }
 
+// Whether `host` lower-cased is `lowered`.
+bool lowers_to(std::string_view host, std::string_view lowered) {
+  if (host.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    if (base::ascii_lower(host[i]) != lowered[i]) return false;
+  }
+  return true;
+}
+
+// normalize_host(text) == normalized_host, with plain addresses compared in
+// place instead of copied: matching tests every stored address.
+bool normalizes_to(std::string_view text, std::string_view normalized_host) {
+  if (auto host = plain_url_host(text)) {
+    if (host->size() > 3 && base::ascii_iequals(host->substr(0, 4), "www.")) host->remove_prefix(4);
+    return lowers_to(*host, normalized_host);
+  }
+  return normalize_host(text) == normalized_host;
+}
+
 }  // namespace
 
 std::optional<std::string> normalize_host(std::string_view text) {
@@ -97,9 +143,18 @@ bool entry_matches_host(const vault::VaultEntry& entry, std::string_view host) {
 }
 
 bool entry_matches_normalized_host(const vault::VaultEntry& entry, std::string_view normalized_host) {
-  if (normalize_host(entry.site_url) == normalized_host) return true;
+  if (normalizes_to(entry.site_url, normalized_host)) return true;
   for (const std::string& related : entry.related_urls) {
-    if (normalize_host(related) == normalized_host) return true;
+    if (normalizes_to(related, normalized_host)) return true;
+  }
+  return false;
+}
+
+bool view_matches_normalized_host(const vault::EntryView& view, std::string_view normalized_host) {
+  std::string scratch;
+  if (normalizes_to(view.site_url.value(scratch), normalized_host)) return true;
+  for (const vault::EntryText& related : view.related_urls) {
+    if (normalizes_to(related.value(scratch), normalized_host)) return true;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vault/entry.h"
+#include "vault/entry_view.h"
 
 namespace login_autofill {
 
@@ -26,5 +27,8 @@ bool entry_matches_host(const vault::VaultEntry& entry, std::string_view host);
 // The same test for a host that normalize_host has already produced, for
 // callers that compare one host with many entries.
 bool entry_matches_normalized_host(const vault::VaultEntry& entry, std::string_view normalized_host);
+
+// The same test on the view of a stored entry.
+bool view_matches_normalized_host(const vault::EntryView& view, std::string_view normalized_host);
 
 }  // namespace login_autofill

@@ -1,10 +1,15 @@
 #include "vault/entry_fast_reader.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "base/text.h"
+#include "rpc/json_writer.h"
 #include "vault/entry_members.h"
 
 namespace vault {
@@ -13,11 +18,22 @@ namespace {
 constexpr unsigned kRequiredEntryMembers = members::required_bits(members::kEntry);
 constexpr unsigned kRequiredFieldMembers = members::required_bits(members::kField);
 
-// The index of the member called `key`, or N.
+// a == b for the short member names, without a library call.
+bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The index of the member called `key`, or N. Stored entries list their
+// members in declared order, so the one after the last found is tried first.
 template <class Member, std::size_t N>
-std::size_t find_member(const std::array<Member, N>& list, std::string_view key) {
+std::size_t find_member(const std::array<Member, N>& list, std::string_view key, std::size_t hint) {
+  if (hint < N && same(list[hint].name, key)) return hint;
   std::size_t i = 0;
-  while (i < N && list[i].name != key) ++i;
+  while (i < N && !same(list[i].name, key)) ++i;
   return i;
 }
 
@@ -37,9 +53,23 @@ constexpr bool has_special_byte(std::uint64_t word) {
 bool is_special(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
 
 // The first special byte in [p, end), or `end`: string content up to there
-// is copied as is. Eight bytes at a time, with local pointers (a char store
-// could alias a member).
-const char* plain_run_end(const char* p, const char* end) {
+// is copied as is. Sixteen or eight bytes at a time, with local pointers (a
+// char store could alias a member).
+[[gnu::always_inline]] inline const char* plain_run_end(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is at most 0x1F exactly when the unsigned maximum with 0x1F is 0x1F.
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmpeq_epi8(_mm_max_epu8(bytes, below_space), below_space));
+    if (const int mask = _mm_movemask_epi8(special); mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
@@ -50,9 +80,16 @@ const char* plain_run_end(const char* p, const char* end) {
   return p;
 }
 
-// True when no byte has its high bit set, eight bytes at a time.
+// True when no byte has its high bit set, sixteen or eight bytes at a time.
 bool is_ascii(std::string_view text) {
   std::size_t i = 0;
+#ifdef __SSE2__
+  __m128i any16 = _mm_setzero_si128();
+  for (; i + 16 <= text.size(); i += 16) {
+    any16 = _mm_or_si128(any16, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+  }
+  if (_mm_movemask_epi8(any16) != 0) return false;
+#endif
   std::uint64_t any = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
@@ -67,27 +104,28 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-  // Reads one entry into `full`, or, when it is null, what the summary
-  // shows into `summary`; the other members are only checked.
-  bool entry(VaultEntry* full, VaultEntrySummary* summary) {
+  // Reads one entry into `full`, or, when it is null, its view into `view`;
+  // the other members are only checked.
+  bool entry(VaultEntry* full, EntryView* view) {
     unsigned seen = 0;
+    std::size_t next = 0;
     const bool ok = object([&](std::string_view key) {
-      const std::size_t i = find_member(members::kEntry, key);
+      const std::size_t i = find_member(members::kEntry, key, next);
       if (i == members::kEntry.size()) return false;
+      next = i + 1;
       const members::EntryMember& m = members::kEntry[i];
       bool read = false;
       switch (m.type) {
         case members::Type::kText:
-          read = string(full != nullptr            ? &(full->*m.text)
-                        : m.summary_text != nullptr ? &(summary->*m.summary_text)
-                                                    : nullptr);
+          read = full != nullptr ? string(full->*m.text)
+                                 : text_view(m.view_text != nullptr ? &(view->*m.view_text) : nullptr);
           break;
         case members::Type::kFields:
-          read = fields(full != nullptr ? &(full->*m.fields) : nullptr,
-                        full == nullptr ? &summary->field_labels : nullptr);
+          read = full != nullptr ? fields(full->*m.fields) : field_labels(view->field_labels);
           break;
         case members::Type::kTextList:
-          read = strings(full != nullptr ? &(full->*m.list) : nullptr);
+          read = full != nullptr ? strings(full->*m.list)
+                                 : text_views(m.view_list != nullptr ? &(view->*m.view_list) : nullptr);
           break;
       }
       const unsigned bit = 1u << i;
@@ -100,7 +138,74 @@ class Reader {
     return p_ == end_;
   }
 
+  // Reads the entry into `view` when the text is exactly in the stored form
+  // encode_entry writes: every member in declared order, each field with its
+  // four members, no white space. False for anything else, which entry()
+  // then reads: the texts are checked alike, so whatever this takes, entry()
+  // takes too, with the same view.
+  bool stored_form(EntryView& view) {
+    return literal(R"({"id":)") && text_view(&view.id) && literal(R"(,"title":)") && text_view(&view.title) &&
+           literal(R"(,"site_url":)") && text_view(&view.site_url) && literal(R"(,"fields":[)") &&
+           stored_fields(view.field_labels) && literal(R"(,"notes":)") && text_view(nullptr) &&
+           literal(R"(,"related_urls":[)") && stored_texts(view.related_urls) && literal(R"(,"created_at":)") &&
+           text_view(nullptr) && literal(R"(,"updated_at":)") && text_view(&view.updated_at) && literal("}") &&
+           p_ == end_;
+  }
+
+  // Decodes the inside of a checked JSON string (no quotation marks) into
+  // `out`.
+  static void unescape(std::string_view inside, std::string& out) {
+    Reader r(inside);
+    out.clear();
+    for (;;) {
+      const char* start = r.p_;
+      r.p_ = plain_run_end(r.p_, r.end_);
+      out.append(start, static_cast<std::size_t>(r.p_ - start));
+      if (r.p_ == r.end_ || *r.p_ != '\\') return;
+      ++r.p_;
+      if (!r.escape(&out)) return;
+    }
+  }
+
  private:
+  // Takes exactly `text`.
+  template <std::size_t N>
+  bool literal(const char (&text)[N]) {
+    constexpr std::size_t kSize = N - 1;
+    if (static_cast<std::size_t>(end_ - p_) < kSize) return false;
+    // Byte by byte: the compiler unrolls this for the fixed size, where
+    // memcmp would be a library call.
+    for (std::size_t i = 0; i < kSize; ++i) {
+      if (p_[i] != text[i]) return false;
+    }
+    p_ += kSize;
+    return true;
+  }
+
+  // After "[": the fields of the stored form and "]".
+  bool stored_fields(std::vector<EntryText>& labels) {
+    labels.clear();
+    if (literal("]")) return true;
+    do {
+      if (!literal(R"({"id":)") || !text_view(nullptr) || !literal(R"(,"label":)") ||
+          !text_view(&labels.emplace_back()) || !literal(R"(,"value":)") || !text_view(nullptr) ||
+          !literal(R"(,"kind":)") || !text_view(nullptr) || !literal("}")) {
+        return false;
+      }
+    } while (literal(","));
+    return literal("]");
+  }
+
+  // After "[": strings and "]".
+  bool stored_texts(std::vector<EntryText>& texts) {
+    texts.clear();
+    if (literal("]")) return true;
+    do {
+      if (!text_view(&texts.emplace_back())) return false;
+    } while (literal(","));
+    return literal("]");
+  }
+
   void skip_space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -146,36 +251,56 @@ class Reader {
     return true;
   }
 
-  // Reads a string into `*out`, or only checks it when `out` is null.
-  bool string(std::string* out) {
+  // Reads a string into `out`.
+  bool string(std::string& out) {
     if (!take('"')) return false;
-    std::string scratch;
-    std::string& text = out != nullptr ? *out : scratch;
-    text.clear();
+    out.clear();
     for (;;) {
       const char* start = p_;
       p_ = plain_run_end(p_, end_);
-      if (out != nullptr) text.append(start, static_cast<std::size_t>(p_ - start));
+      out.append(start, static_cast<std::size_t>(p_ - start));
       if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
       if (*p_++ == '"') return true;
-      if (!escape(text)) return false;
+      if (!escape(&out)) return false;
     }
   }
 
-  bool escape(std::string& out) {
+  // Checks a string and, when `out` is not null, keeps it there as a view.
+  [[gnu::always_inline]] bool text_view(EntryText* out) {
+    if (!take('"')) return false;
+    const char* start = p_;
+    bool escaped = false;
+    for (;;) {
+      p_ = plain_run_end(p_, end_);
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+      if (*p_ == '"') break;
+      ++p_;
+      if (!escape(nullptr)) return false;
+      escaped = true;
+    }
+    if (out != nullptr) *out = EntryText::from_json(std::string_view(start, static_cast<std::size_t>(p_ - start)), escaped);
+    ++p_;
+    return true;
+  }
+
+  // After a backslash: one escape, appended to `out` unless it is null.
+  bool escape(std::string* out) {
     if (p_ == end_) return false;
+    char c = 0;
     switch (*p_++) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
+      case '"': c = '"'; break;
+      case '\\': c = '\\'; break;
+      case '/': c = '/'; break;
+      case 'b': c = '\b'; break;
+      case 'f': c = '\f'; break;
+      case 'n': c = '\n'; break;
+      case 'r': c = '\r'; break;
+      case 't': c = '\t'; break;
       case 'u': return unicode_escape(out);
       default: return false;
     }
+    if (out != nullptr) *out += c;
+    return true;
   }
 
   bool hex4(std::uint32_t& value) {
@@ -190,7 +315,7 @@ class Reader {
   }
 
   // After "\u": one code point, or a surrogate pair written as two escapes.
-  bool unicode_escape(std::string& out) {
+  bool unicode_escape(std::string* out) {
     std::uint32_t c = 0;
     if (!hex4(c)) return false;
     if (c >= 0xDC00 && c <= 0xDFFF) return false;
@@ -201,46 +326,66 @@ class Reader {
       if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
     }
-    base::append_utf8(out, c);
+    if (out != nullptr) base::append_utf8(*out, c);
     return true;
   }
 
-  bool strings(std::vector<std::string>* out) {
-    if (out == nullptr) return array([&] { return string(nullptr); });
-    out->clear();
-    return array([&] { return string(&out->emplace_back()); });
+  bool strings(std::vector<std::string>& out) {
+    out.clear();
+    return array([&] { return string(out.emplace_back()); });
   }
 
-  // One field into `out`; or, when `out` is null, only its label into `label`
-  // (when not null).
-  bool field(VaultField* out, std::string* label) {
+  // Checks a list of strings, keeping views in `out` unless it is null.
+  bool text_views(std::vector<EntryText>* out) {
+    if (out == nullptr) return array([&] { return text_view(nullptr); });
+    out->clear();
+    return array([&] { return text_view(&out->emplace_back()); });
+  }
+
+  // One field into `out`.
+  bool field(VaultField& out) {
     unsigned seen = 0;
+    std::size_t next = 0;
     const bool ok = object([&](std::string_view key) {
-      const std::size_t i = find_member(members::kField, key);
+      const std::size_t i = find_member(members::kField, key, next);
       if (i == members::kField.size()) return false;
-      const members::FieldMember& m = members::kField[i];
-      const bool read = string(out != nullptr ? &(out->*m.text) : m.summary ? label : nullptr);
+      next = i + 1;
       const unsigned bit = 1u << i;
-      if (!read || (seen & bit) != 0) return false;
+      if (!string(out.*members::kField[i].text) || (seen & bit) != 0) return false;
       seen |= bit;
       return true;
     });
     if (!ok || (seen & kRequiredFieldMembers) != kRequiredFieldMembers) return false;
-    if (out != nullptr) {
-      for (std::size_t i = 0; i < members::kField.size(); ++i) {
-        if ((seen & (1u << i)) == 0) out->*members::kField[i].text = std::string(members::kField[i].when_absent);
-      }
+    for (std::size_t i = 0; i < members::kField.size(); ++i) {
+      if ((seen & (1u << i)) == 0) out.*members::kField[i].text = std::string(members::kField[i].when_absent);
     }
     return true;
   }
 
-  bool fields(std::vector<VaultField>* out, std::vector<std::string>* labels) {
-    if (out != nullptr) {
-      out->clear();
-      return array([&] { return field(&out->emplace_back(), nullptr); });
-    }
-    if (labels != nullptr) labels->clear();
-    return array([&] { return field(nullptr, labels ? &labels->emplace_back() : nullptr); });
+  // One field checked, its label kept as a view in `label`.
+  bool field_label(EntryText& label) {
+    unsigned seen = 0;
+    std::size_t next = 0;
+    const bool ok = object([&](std::string_view key) {
+      const std::size_t i = find_member(members::kField, key, next);
+      if (i == members::kField.size()) return false;
+      next = i + 1;
+      const unsigned bit = 1u << i;
+      if (!text_view(members::kField[i].viewed ? &label : nullptr) || (seen & bit) != 0) return false;
+      seen |= bit;
+      return true;
+    });
+    return ok && (seen & kRequiredFieldMembers) == kRequiredFieldMembers;
+  }
+
+  bool fields(std::vector<VaultField>& out) {
+    out.clear();
+    return array([&] { return field(out.emplace_back()); });
+  }
+
+  bool field_labels(std::vector<EntryText>& labels) {
+    labels.clear();
+    return array([&] { return field_label(labels.emplace_back()); });
   }
 
   const char* p_;
@@ -259,17 +404,78 @@ bool read_entry_fast(std::string_view text, VaultEntry& out) {
 }
 
 bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
+  EntryView view;
+  if (!read_entry_view(text, view)) return false;
+  out = summarize_view(view);
+  return true;
+}
+
+bool read_entry_view(std::string_view text, EntryView& out) {
   if (!is_utf8(text)) return false;
-  // Cleared member by member, not reassigned: a caller that reads many rows
-  // into one summary keeps its texts' storage from row to row.
-  out.id.clear();
-  out.title.clear();
-  out.site_url.clear();
+  if (Reader(text).stored_form(out)) return true;
+  out.related_urls.clear();  // optional: absent means none
+  return Reader(text).entry(nullptr, &out);
+}
+
+std::string_view EntryText::value(std::string& scratch) const {
+  if (form_ != Form::kEscaped) return text_;
+  Reader::unescape(text_, scratch);
+  return scratch;
+}
+
+bool EntryText::append_json(std::string& out) const {
+  if (form_ == Form::kPlain) {
+    // Checked by the reader: no quotation mark, backslash or control
+    // character, and UTF-8; the writer would copy it as it is.
+    out += '"';
+    out.append(text_);
+    out += '"';
+    return true;
+  }
+  std::string scratch;
+  return rpc::append_json_string(out, value(scratch));
+}
+
+void view_entry(const VaultEntry& entry, EntryView& out) {
+  for (const members::EntryMember& m : members::kEntry) {
+    if (m.view_text != nullptr) out.*m.view_text = EntryText::from_value(entry.*m.text);
+    if (m.view_list != nullptr) {
+      (out.*m.view_list).clear();
+      for (const std::string& text : entry.*m.list) (out.*m.view_list).push_back(EntryText::from_value(text));
+    }
+  }
   out.field_labels.clear();
-  out.updated_at.clear();
-  const bool ok = Reader(text).entry(nullptr, &out);
-  out.field_count = out.field_labels.size();
-  return ok;
+  for (const VaultField& field : entry.fields) out.field_labels.push_back(EntryText::from_value(field.label));
+}
+
+VaultEntrySummary summarize_view(const EntryView& view) {
+  std::string scratch;
+  auto text = [&](const EntryText& t) { return std::string(t.value(scratch)); };
+  VaultEntrySummary summary{text(view.id), text(view.title), text(view.site_url), view.field_labels.size(), {},
+                            text(view.updated_at)};
+  summary.field_labels.reserve(view.field_labels.size());
+  for (const EntryText& label : view.field_labels) summary.field_labels.push_back(text(label));
+  return summary;
+}
+
+bool append_summary_json(std::string& out, const EntryView& view) {
+  out += "{\"field_count\":";
+  out += std::to_string(view.field_labels.size());
+  out += ",\"field_labels\":[";
+  for (std::size_t i = 0; i < view.field_labels.size(); ++i) {
+    if (i != 0) out += ',';
+    if (!view.field_labels[i].append_json(out)) return false;
+  }
+  out += "],\"id\":";
+  if (!view.id.append_json(out)) return false;
+  out += ",\"site_url\":";
+  if (!view.site_url.append_json(out)) return false;
+  out += ",\"title\":";
+  if (!view.title.append_json(out)) return false;
+  out += ",\"updated_at\":";
+  if (!view.updated_at.append_json(out)) return false;
+  out += '}';
+  return true;
 }
 
 }  // namespace vault

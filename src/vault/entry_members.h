@@ -12,6 +12,7 @@
 
 #include "rpc/record.h"
 #include "vault/entry.h"
+#include "vault/entry_view.h"
 
 namespace vault::members {
 
@@ -24,7 +25,8 @@ struct EntryMember {
   std::string VaultEntry::*text = nullptr;                 // Type::kText
   std::vector<VaultField> VaultEntry::*fields = nullptr;   // Type::kFields
   std::vector<std::string> VaultEntry::*list = nullptr;    // Type::kTextList
-  std::string VaultEntrySummary::*summary_text = nullptr;  // where a summary shows a text member
+  EntryText EntryView::*view_text = nullptr;                // where a view keeps a text member
+  std::vector<EntryText> EntryView::*view_list = nullptr;   // where a view keeps a list member
 };
 
 struct FieldMember {
@@ -32,26 +34,26 @@ struct FieldMember {
   std::string VaultField::*text;
   bool required = true;
   std::string_view when_absent = {};  // the value of an absent optional member
-  bool summary = false;               // the summary's field label
+  bool viewed = false;                // kept by a view (the label)
 };
 
 inline constexpr std::array kEntry{
-    EntryMember{.name = "id", .type = Type::kText, .text = &VaultEntry::id, .summary_text = &VaultEntrySummary::id},
-    EntryMember{.name = "title", .type = Type::kText, .text = &VaultEntry::title,
-                .summary_text = &VaultEntrySummary::title},
+    EntryMember{.name = "id", .type = Type::kText, .text = &VaultEntry::id, .view_text = &EntryView::id},
+    EntryMember{.name = "title", .type = Type::kText, .text = &VaultEntry::title, .view_text = &EntryView::title},
     EntryMember{.name = "site_url", .type = Type::kText, .text = &VaultEntry::site_url,
-                .summary_text = &VaultEntrySummary::site_url},
+                .view_text = &EntryView::site_url},
     EntryMember{.name = "fields", .type = Type::kFields, .fields = &VaultEntry::fields},
     EntryMember{.name = "notes", .type = Type::kText, .required = false, .text = &VaultEntry::notes},
-    EntryMember{.name = "related_urls", .type = Type::kTextList, .required = false, .list = &VaultEntry::related_urls},
+    EntryMember{.name = "related_urls", .type = Type::kTextList, .required = false, .list = &VaultEntry::related_urls,
+                .view_list = &EntryView::related_urls},
     EntryMember{.name = "created_at", .type = Type::kText, .text = &VaultEntry::created_at},
     EntryMember{.name = "updated_at", .type = Type::kText, .text = &VaultEntry::updated_at,
-                .summary_text = &VaultEntrySummary::updated_at},
+                .view_text = &EntryView::updated_at},
 };
 
 inline constexpr std::array kField{
     FieldMember{.name = "id", .text = &VaultField::id},
-    FieldMember{.name = "label", .text = &VaultField::label, .summary = true},
+    FieldMember{.name = "label", .text = &VaultField::label, .viewed = true},
     FieldMember{.name = "value", .text = &VaultField::value},
     FieldMember{.name = "kind", .text = &VaultField::kind, .required = false, .when_absent = "text"},
 };

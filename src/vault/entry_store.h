@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "storage/database.h"
 #include "vault/entry.h"
+#include "vault/entry_view.h"
 #include "vault/vault_key.h"
 
 namespace vault {
@@ -31,11 +32,17 @@ Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const Va
 // The summaries of load_all_entries, in its order.
 Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key);
 
-// Calls `each(summary)` for the summary of every entry, in load_all_summaries's
-// order, without keeping them: `summary` is the same object from row to row.
-// The first failure, of a row or of `each`, ends the walk with its error.
-Result<void> for_each_summary(storage::Database& db, const VaultKey& key,
-                              const std::function<Result<void>(const VaultEntrySummary& summary)>& each);
+// Calls `each(view)` for every entry, with a view of its decrypted text that
+// is valid only during the call (the text is wiped after it), and returns the
+// numbers of the calls in load_all_entries's order (the calls that succeeded
+// are numbered 0, 1, ...). The rows
+// are read in storage order and sorted by their updated_at column here, which
+// costs less than having SQLite sort them. When two rows share an updated_at,
+// or one fails, that walk is given up and every row is visited again in
+// SQLite's order: `each` may then see a row twice, and the error is that of
+// the first failing row in load_all_entries's order.
+Result<std::vector<std::size_t>> visit_entries(storage::Database& db, const VaultKey& key,
+                                               const std::function<Result<void>(const EntryView& view)>& each);
 
 // The entry stored under exactly `id`; "Query returned no rows" when none.
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id);

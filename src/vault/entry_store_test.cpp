@@ -97,6 +97,55 @@ TEST_F(EntryStoreTest, ListsNewestFirstAndSummariesKeepOrder) {
   EXPECT_EQ(summaries->front(), summarize_entry(all->front()));
 }
 
+// Rows are read in storage order and sorted in memory; whatever the rows
+// hold, the listing keeps the order SQLite gives the newest-first query.
+TEST_F(EntryStoreTest, ListingOrderIsSqlitesNewestFirstOrder) {
+  struct Case {
+    std::string name;
+    std::string update;  // SQL run on the rows a, b, c, d (saved in that order)
+  };
+  const Case kCases[] = {
+      {"saved order", ""},
+      {"older row saved again", "UPDATE vault_entries SET updated_at = '9' WHERE id = 'a'"},
+      {"shared updated_at", "UPDATE vault_entries SET updated_at = '5' WHERE id IN ('a', 'c', 'd')"},
+      {"every updated_at the same", "UPDATE vault_entries SET updated_at = '5'"},
+      {"prefix sorts first", "UPDATE vault_entries SET updated_at = CASE id WHEN 'b' THEN '5' ELSE '55' END"},
+      {"updated_at not text", "UPDATE vault_entries SET updated_at = X'00' WHERE id = 'b'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(db_->exec("DELETE FROM vault_entries"));
+    for (const char* id : {"a", "b", "c", "d"}) save(login(id, id));
+    if (!c.update.empty()) {
+      ASSERT_TRUE(db_->exec(c.update));
+    }
+    std::vector<std::string> want;
+    auto stmt = db_->prepare("SELECT id, nonce, ciphertext, updated_at FROM vault_entries ORDER BY updated_at DESC");
+    ASSERT_TRUE(stmt);
+    while (stmt->step().value_or(false)) want.push_back(stmt->text(0));
+    auto summaries = load_all_summaries(*db_, key_);
+    ASSERT_TRUE(summaries) << summaries.error();
+    std::vector<std::string> got;
+    for (const auto& s : *summaries) got.push_back(s.id);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// With several damaged rows the error is the newest one's, whatever their
+// storage order.
+TEST_F(EntryStoreTest, ListingFailsWithTheNewestDamagedRow) {
+  for (const char* id : {"a", "b", "c"}) save(login(id, id));
+  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00' WHERE id = 'a'"));
+  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET ciphertext = X'0000' WHERE id = 'b'"));
+  auto summaries = load_all_summaries(*db_, key_);
+  ASSERT_FALSE(summaries);
+  EXPECT_EQ(summaries.error(), "vault decrypt failed — wrong password or corrupted data");
+  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET updated_at = '9' WHERE id = 'a'"));
+  summaries = load_all_summaries(*db_, key_);
+  ASSERT_FALSE(summaries);
+  EXPECT_EQ(summaries.error(), "invalid vault nonce");
+}
+
 TEST_F(EntryStoreTest, UnknownIds) {
   EXPECT_EQ(load_entry_by_id(*db_, key_, "nope").error(), "Query returned no rows");
   EXPECT_EQ(delete_entry_by_id(*db_, "nope").error(), "vault entry not found");

@@ -5,6 +5,8 @@
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 #include "vault/entry_fast_reader.h"
+#include "vault/entry_view.h"
+#include "vault/summary_json.h"
 
 namespace vault {
 namespace {
@@ -121,6 +123,14 @@ TEST(VaultEntryTest, DirectReaderAgreesWithTheFullReader) {
   static constexpr Case kCases[] = {
       {R"({"id":"1","title":"t","site_url":"s","fields":[{"id":"a","label":"l","value":"v","kind":"k"}],)"
        R"("notes":"n","related_urls":["x","y"],"created_at":"c","updated_at":"u"})", true},
+      // The stored form, with texts the writer escapes and escapes it would write otherwise.
+      {R"({"id":"1","title":"\"q\" \u00e9\/","site_url":"s","fields":[{"id":"a","label":"\t\\","value":"\n",)"
+       R"("kind":"k"},{"id":"b","label":"","value":"","kind":""}],"notes":"","related_urls":["\u0041"],)"
+       R"("created_at":"c","updated_at":"\u007f"})", true},
+      {R"({"id":"1","title":"t","site_url":"s","fields":[],"notes":"","related_urls":[],"created_at":"c",)"
+       R"("updated_at":"u"})", true},
+      {R"({"id":"1","title":"t","site_url":"s","fields":[{"id":"a","label":"l","value":"v"}],"notes":"",)"
+       R"("related_urls":[],"created_at":"c","updated_at":"u"})", true},
       {" {\n \"updated_at\" : \"u\", \"created_at\":\"c\",\"fields\" : [ { \"value\":\"v\" , \"label\":\"l\","
        "\"id\":\"a\"} ] ,\"site_url\":\"s\",\"title\":\"t\",\"id\":\"1\" }\r\n", true},
       {R"({"id":"\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\\u0000","title":"","site_url":"","fields":[],)"
@@ -149,8 +159,18 @@ TEST(VaultEntryTest, DirectReaderAgreesWithTheFullReader) {
     EXPECT_EQ(took, c.direct);
     VaultEntrySummary summary;
     EXPECT_EQ(read_summary_fast(c.text, summary), took);
+    EntryView view;
+    EXPECT_EQ(read_entry_view(c.text, view), took);
     if (took) {
       EXPECT_EQ(summary, summarize_entry(direct));
+      std::string from_view, from_summary;
+      ASSERT_TRUE(append_summary_json(from_view, view));
+      ASSERT_TRUE(append_summary_json(from_summary, summary));
+      EXPECT_EQ(from_view, from_summary);
+      std::vector<std::string> related;
+      std::string scratch;
+      for (const EntryText& url : view.related_urls) related.emplace_back(url.value(scratch));
+      EXPECT_EQ(related, direct.related_urls);
     }
     auto full = decode_slow(c.text);
     if (took) {

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "base/result.h"
+#include "storage/database.h"
 #include "vault/entry.h"
+#include "vault/vault_key.h"
 
 namespace vault {
 
@@ -13,5 +17,12 @@ namespace vault {
 // "title":..,"updated_at":..}. Returns false, leaving `out` unspecified, when
 // a text is not valid UTF-8.
 bool append_summary_json(std::string& out, const VaultEntrySummary& summary);
+
+// Appends the summaries of load_all_summaries, comma-separated (the inside of
+// a JSON array), each as append_summary_json writes it. Fails with the
+// store's error, or with `not_utf8` when a text is not valid UTF-8 (which
+// neither entry reader lets through).
+Result<void> append_summaries_json(storage::Database& db, const VaultKey& key, std::string& out,
+                                   std::string_view not_utf8);
 
 }  // namespace vault

@@ -67,10 +67,10 @@ Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& sessi
   init.configured = *configured;
   init.entry_count = *count;
   if (session.is_unlocked()) {
-    auto summaries = with_vault_key(session, [&](const VaultKey& key) { return load_all_summaries(db, key); });
-    if (!summaries) return fail(std::move(summaries).error());
+    auto listed = with_vault_key(
+        session, [&](const VaultKey& key) { return append_summaries_json(db, key, init.entries_json, kNotUtf8); });
+    if (!listed) return fail(std::move(listed).error());
     init.unlocked = true;
-    init.entries = std::move(*summaries);
   }
   init.edit_entry = std::move(edit_entry);
   init.status_message = std::move(status_message);
@@ -80,7 +80,7 @@ Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& sessi
 
 Result<std::string> write_page_init(const VaultPageInit& init) {
   std::string out;
-  out.reserve(64 + init.entries.size() * 256);
+  out.reserve(256 + init.entries_json.size());
   out += "{\"configured\":";
   out += init.configured ? "true" : "false";
   out += ",\"unlocked\":";
@@ -88,10 +88,7 @@ Result<std::string> write_page_init(const VaultPageInit& init) {
   out += ",\"entry_count\":";
   out += std::to_string(init.entry_count);
   out += ",\"entries\":[";
-  for (std::size_t i = 0; i < init.entries.size(); ++i) {
-    if (i != 0) out += ',';
-    if (!append_summary_json(out, init.entries[i])) return fail(std::string(kNotUtf8));
-  }
+  out += init.entries_json;
   out += "],\"edit_entry\":";
   if (init.edit_entry) {
     if (auto ok = rpc::append_json(out, to_json(*init.edit_entry)); !ok) {

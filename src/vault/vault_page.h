@@ -21,7 +21,7 @@ struct VaultPageInit {
   bool configured = false;
   bool unlocked = false;  // the entries could be listed under the held key
   std::int64_t entry_count = 0;  // rows in vault_entries, counted even when locked
-  std::vector<VaultEntrySummary> entries;  // newest first; empty when locked
+  std::string entries_json;  // the summaries newest first, comma-separated JSON; empty when locked
   std::optional<VaultEntry> edit_entry;  // opened in the editor at load
   std::string status_message;
   bool status_ok = true;
