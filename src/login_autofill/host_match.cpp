@@ -1,5 +1,9 @@
 #include "login_autofill/host_match.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -51,26 +55,42 @@ std::optional<std::string_view> plain_url_host(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  // One pass over the authority (noting its first ":" and whether the bytes
-  // before it are host bytes), one over the rest.
+  // Where the authority ends, and whether any byte is bad.
+  std::size_t authority_end = std::string_view::npos;
+  std::uint32_t bad = 0;
   std::size_t i = 0;
-  std::size_t colon = std::string_view::npos;
-  bool host_bytes = true;
-  for (; i < rest.size(); ++i) {
-    const std::uint8_t k = kUrlByte[static_cast<unsigned char>(rest[i])];
-    if ((k & kBadByte) != 0) return std::nullopt;
-    if ((k & kAuthorityEnd) != 0) break;
-    if (colon == std::string_view::npos) {
-      if (rest[i] == ':') colon = i;
-      else if ((k & kHostByte) == 0) host_bytes = false;
+#ifdef __SSE2__
+  for (; i + 16 <= rest.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + i));
+    // Signed: below 0x21 are the bytes up to the space and those from 0x80.
+    const __m128i bad_bytes = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x21)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    bad |= static_cast<std::uint32_t>(_mm_movemask_epi8(bad_bytes));
+    if (authority_end == std::string_view::npos) {
+      const __m128i ends = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?'))),
+          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')));
+      if (const int mask = _mm_movemask_epi8(ends); mask != 0) {
+        authority_end = i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      }
     }
   }
-  const std::size_t authority_end = i;
-  std::uint8_t seen = 0;
-  for (; i < rest.size(); ++i) seen |= kUrlByte[static_cast<unsigned char>(rest[i])];
-  if ((seen & kBadByte) != 0) return std::nullopt;
+#endif
+  for (; i < rest.size(); ++i) {
+    const std::uint8_t k = kUrlByte[static_cast<unsigned char>(rest[i])];
+    bad |= k & kBadByte;
+    if (authority_end == std::string_view::npos && (k & kAuthorityEnd) != 0) authority_end = i;
+  }
+  if (bad != 0) return std::nullopt;
+  if (authority_end == std::string_view::npos) authority_end = rest.size();
+  // The host: the authority up to its first ":", of host bytes only.
   const std::string_view authority = rest.substr(0, authority_end);
+  const std::size_t colon = authority.find(':');
   const std::string_view host = authority.substr(0, colon);
+  std::uint8_t all = kHostByte;
+  for (const char c : host) all &= kUrlByte[static_cast<unsigned char>(c)];
+  const bool host_bytes = all != 0;
   if (colon != std::string_view::npos) {
     const std::string_view port = authority.substr(colon + 1);
     if (port.size() > 5 || !std::ranges::all_of(port, base::is_ascii_digit)) return std::nullopt;

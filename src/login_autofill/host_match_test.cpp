@@ -46,7 +46,7 @@ std::optional<std::string> host_by_parser(std::string_view text) {
 }
 
 // Addresses of the plain http(s) form skip the URL parser; every address,
-// plain or not, must come out as the parser has it.
+// plain or not, must come out as the parser has it, and match only its host.
 TEST(NormalizeHostTest, AddressesGiveTheParsersHost) {
   const std::string_view schemes[] = {"http://", "https://", "HTTPS://", "ftp://", "https:///"};
   const std::string_view users[] = {"", "u:p@", "a@"};
@@ -64,7 +64,16 @@ TEST(NormalizeHostTest, AddressesGiveTheParsersHost) {
           for (auto tail : tails) {
             const std::string text = std::string(scheme) + std::string(user) + std::string(host) + std::string(port) +
                                std::string(tail);
-            ASSERT_EQ(normalize_host(text), host_by_parser(text)) << text;
+            const auto want = host_by_parser(text);
+            ASSERT_EQ(normalize_host(text), want) << text;
+            // Matching compares plain addresses in place: the same answers.
+            vault::VaultEntry entry;
+            entry.site_url = text;
+            if (want) {
+              ASSERT_TRUE(entry_matches_normalized_host(entry, *want)) << text;
+            }
+            ASSERT_FALSE(entry_matches_normalized_host(entry, "example.org")) << text;
+            ASSERT_FALSE(entry_matches_normalized_host(entry, "EXAMPLE.COM")) << text;
           }
 }
 

@@ -1,7 +1,7 @@
 #include "vault/cipher.h"
 
-#include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <string.h>
 
 #include "vault/random.h"
 
@@ -21,8 +21,11 @@ const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const u
 
 }  // namespace
 
+// explicit_bzero is glibc's optimised memset that the compiler may not
+// drop; OpenSSL's cleanse stores byte by byte, which shows when every row of
+// a listing is wiped.
 void wipe(std::string& s) noexcept {
-  if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
+  if (!s.empty()) explicit_bzero(s.data(), s.size());
 }
 
 Result<Sealed> seal(const VaultKey& key, std::string_view plaintext) {

@@ -144,11 +144,11 @@ class Reader {
   // then reads: the texts are checked alike, so whatever this takes, entry()
   // takes too, with the same view.
   bool stored_form(EntryView& view) {
-    return literal(R"({"id":)") && text_view(&view.id) && literal(R"(,"title":)") && text_view(&view.title) &&
-           literal(R"(,"site_url":)") && text_view(&view.site_url) && literal(R"(,"fields":[)") &&
-           stored_fields(view.field_labels) && literal(R"(,"notes":)") && text_view(nullptr) &&
+    return literal(R"({"id":)") && stored_text(&view.id) && literal(R"(,"title":)") && stored_text(&view.title) &&
+           literal(R"(,"site_url":)") && stored_text(&view.site_url) && literal(R"(,"fields":[)") &&
+           stored_fields(view.field_labels) && literal(R"(,"notes":)") && stored_text(nullptr) &&
            literal(R"(,"related_urls":[)") && stored_texts(view.related_urls) && literal(R"(,"created_at":)") &&
-           text_view(nullptr) && literal(R"(,"updated_at":)") && text_view(&view.updated_at) && literal("}") &&
+           stored_text(nullptr) && literal(R"(,"updated_at":)") && stored_text(&view.updated_at) && literal("}") &&
            p_ == end_;
   }
 
@@ -187,9 +187,9 @@ class Reader {
     labels.clear();
     if (literal("]")) return true;
     do {
-      if (!literal(R"({"id":)") || !text_view(nullptr) || !literal(R"(,"label":)") ||
-          !text_view(&labels.emplace_back()) || !literal(R"(,"value":)") || !text_view(nullptr) ||
-          !literal(R"(,"kind":)") || !text_view(nullptr) || !literal("}")) {
+      if (!literal(R"({"id":)") || !stored_text(nullptr) || !literal(R"(,"label":)") ||
+          !stored_text(&labels.emplace_back()) || !literal(R"(,"value":)") || !stored_text(nullptr) ||
+          !literal(R"(,"kind":)") || !stored_text(nullptr) || !literal("}")) {
         return false;
       }
     } while (literal(","));
@@ -201,7 +201,7 @@ class Reader {
     texts.clear();
     if (literal("]")) return true;
     do {
-      if (!text_view(&texts.emplace_back())) return false;
+      if (!stored_text(&texts.emplace_back())) return false;
     } while (literal(","));
     return literal("]");
   }
@@ -266,8 +266,15 @@ class Reader {
   }
 
   // Checks a string and, when `out` is not null, keeps it there as a view.
-  [[gnu::always_inline]] bool text_view(EntryText* out) {
-    if (!take('"')) return false;
+  bool text_view(EntryText* out) {
+    skip_space();
+    return stored_text(out);
+  }
+
+  // text_view without white space before the string.
+  [[gnu::always_inline]] bool stored_text(EntryText* out) {
+    if (p_ == end_ || *p_ != '"') return false;
+    ++p_;
     const char* start = p_;
     bool escaped = false;
     for (;;) {
