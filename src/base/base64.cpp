@@ -50,26 +50,33 @@ Result<std::string> decode_digits(std::string_view text) {
 
 std::string base64_encode(std::string_view bytes) {
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                            static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  const std::size_t rest = bytes.size() - i;
-  if (rest == 0) return out;
-  std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-  if (rest == 2) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-  out += kAlphabet[n >> 18];
-  out += kAlphabet[(n >> 12) & 63];
-  out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-  out += '=';
+  append_base64(out, bytes);
   return out;
+}
+
+// Written through a pointer into storage sized once: appending character by
+// character costs several times more on the large page data.
+void append_base64(std::string& out, std::string_view bytes) {
+  const std::size_t from = out.size();
+  out.resize(from + (bytes.size() + 2) / 3 * 4);
+  char* d = out.data() + from;
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t whole = bytes.size() / 3 * 3;
+  for (std::size_t i = 0; i < whole; i += 3, d += 4) {
+    const std::uint32_t n = std::uint32_t{s[i]} << 16 | std::uint32_t{s[i + 1]} << 8 | s[i + 2];
+    d[0] = kAlphabet[n >> 18];
+    d[1] = kAlphabet[(n >> 12) & 63];
+    d[2] = kAlphabet[(n >> 6) & 63];
+    d[3] = kAlphabet[n & 63];
+  }
+  const std::size_t rest = bytes.size() - whole;
+  if (rest == 0) return;
+  std::uint32_t n = std::uint32_t{s[whole]} << 16;
+  if (rest == 2) n |= std::uint32_t{s[whole + 1]} << 8;
+  d[0] = kAlphabet[n >> 18];
+  d[1] = kAlphabet[(n >> 12) & 63];
+  d[2] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+  d[3] = '=';
 }
 
 Result<std::string> base64_decode(std::string_view text) {

@@ -11,6 +11,8 @@ namespace base {
 
 // `bytes` in standard Base64 with "=" padding.
 std::string base64_encode(std::string_view bytes);
+// The same, appended to `out`.
+void append_base64(std::string& out, std::string_view bytes);
 
 // Strict decoding: standard alphabet, length a multiple of 4, padding
 // required, unused bits zero (canonical), no white space. Errors are

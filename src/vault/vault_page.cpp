@@ -131,15 +131,20 @@ Result<std::string> render_page_reply(const VaultPageInit& init) {
   }();
   auto json = write_page_init(init);
   if (!json) return fail(std::move(json).error());
-  const std::string encoded = base::base64_encode(*json);
-  wipe(*json);
+  // The Base64 text is written once, after the first piece, and copied to
+  // any further placeholder.
+  const std::size_t encoded_size = (json->size() + 2) / 3 * 4;
   std::string reply;
-  reply.reserve(16 + kPiecesSize + (kPieces.size() - 1) * encoded.size());
+  reply.reserve(16 + kPiecesSize + (kPieces.size() - 1) * encoded_size);
   reply += "{\"html\":\"";
-  for (std::size_t i = 0; i < kPieces.size(); ++i) {
-    if (i != 0) reply += encoded;
+  reply += kPieces[0];
+  const std::size_t encoded_at = reply.size();
+  for (std::size_t i = 1; i < kPieces.size(); ++i) {
+    if (i == 1) base::append_base64(reply, *json);
+    else reply.append(reply, encoded_at, encoded_size);
     reply += kPieces[i];
   }
+  wipe(*json);
   reply += "\"}";
   return reply;
 }
