@@ -13,11 +13,14 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,19 +104,39 @@ const Profile& full_profile() {
 
 // --- unlock --------------------------------------------------------------
 
+// CPU time (user and system) a process has used so far, in milliseconds.
+double cpu_ms(pid_t pid) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", pid));
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which is in parentheses: state is
+  // field 3, utime and stime are fields 14 and 15.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i) {
+    if (i == 14) utime = std::stod(field);
+    if (i == 15) stime = std::stod(field);
+  }
+  return (utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // Every unlock of one process, not only the first: the slowest one is
-// reported too.
+// reported too, and the CPU time the service spent per unlock (the clock's
+// tick is 10 ms, so this is an average over the iterations).
 void BM_VaultUnlockService(benchmark::State& state) {
   auto p = start_service(empty_profile().dir.path());
   const std::string request = unlock_request();
   double slowest = 0;
+  const double cpu_before = cpu_ms(p->pid());
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(call(*p, request));
     slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  const double cpu_used = cpu_ms(p->pid()) - cpu_before;
   stop_service(*p);
   state.counters["slowest_ms"] = slowest;
+  state.counters["service_cpu_ms"] = cpu_used / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_VaultUnlockService)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
 
@@ -131,6 +154,20 @@ void BM_Argon2RawFreshAllocation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Argon2RawFreshAllocation)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
+
+// The service's own derivation: a fresh mapping for every call, aligned for
+// huge pages and populated at once, wiped and unmapped after it. In process,
+// so that its CPU time compares with the warm floor's.
+void BM_DeriveVaultKey(benchmark::State& state) {
+  const std::string salt = "c2FsdHNhbHRzYWx0c2FsdHNhbHRzYWx0c2FsdHNhbHQ=";
+  for (auto _ : state) {
+    auto key = vault::derive_vault_key(kPassword, salt);
+    if (!key) return state.SkipWithError(key.error().c_str());
+    benchmark::DoNotOptimize(key);
+  }
+}
+BENCHMARK(BM_DeriveVaultKey)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // For reference: the same derivation in memory that is already touched.
 std::uint8_t* g_warm = nullptr;
