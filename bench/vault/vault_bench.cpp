@@ -13,14 +13,11 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,39 +101,36 @@ const Profile& full_profile() {
 
 // --- unlock --------------------------------------------------------------
 
-// CPU time (user and system) a process has used so far, in milliseconds.
+// CPU time the main thread of a process has used so far, in milliseconds
+// (the first field of its schedstat, in nanoseconds). The service answers
+// commands on its main thread.
 double cpu_ms(pid_t pid) {
-  std::ifstream stat(fmt::format("/proc/{}/stat", pid));
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The fields after the command name, which is in parentheses: state is
-  // field 3, utime and stime are fields 14 and 15.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double utime = 0, stime = 0;
-  for (int i = 3; fields >> field && i <= 15; ++i) {
-    if (i == 14) utime = std::stod(field);
-    if (i == 15) stime = std::stod(field);
-  }
-  return (utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  std::ifstream stat(fmt::format("/proc/{}/schedstat", pid));
+  double ns = 0;
+  stat >> ns;
+  return ns / 1e6;
 }
 
 // Every unlock of one process, not only the first: the slowest one is
-// reported too, and the CPU time the service spent per unlock (the clock's
-// tick is 10 ms, so this is an average over the iterations).
+// reported too, by the clock and by the service's CPU time, which the other
+// work on a busy machine does not inflate.
 void BM_VaultUnlockService(benchmark::State& state) {
   auto p = start_service(empty_profile().dir.path());
   const std::string request = unlock_request();
-  double slowest = 0;
-  const double cpu_before = cpu_ms(p->pid());
+  double slowest = 0, slowest_cpu = 0, total_cpu = 0;
   for (auto _ : state) {
+    const double cpu_before = cpu_ms(p->pid());
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(call(*p, request));
     slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const double cpu = cpu_ms(p->pid()) - cpu_before;
+    slowest_cpu = std::max(slowest_cpu, cpu);
+    total_cpu += cpu;
   }
-  const double cpu_used = cpu_ms(p->pid()) - cpu_before;
   stop_service(*p);
   state.counters["slowest_ms"] = slowest;
-  state.counters["service_cpu_ms"] = cpu_used / static_cast<double>(state.iterations());
+  state.counters["service_cpu_ms"] = total_cpu / static_cast<double>(state.iterations());
+  state.counters["slowest_service_cpu_ms"] = slowest_cpu;
 }
 BENCHMARK(BM_VaultUnlockService)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
 
