@@ -45,6 +45,20 @@ function trimmedText(el) {
   return String(el.textContent || '').trim();
 }
 
+// The text of the field's label element: the label naming its id, else the
+// label enclosing it; null when there is neither.
+function labelElementText(el) {
+  var id = attr(el, 'id');
+  if (id) {
+    try {
+      var byFor = document.querySelector('label[for="' + id.replace(/"/g, '') + '"]');
+      if (byFor) return trimmedText(byFor);
+    } catch (e) {}
+  }
+  var enclosing = el.closest ? el.closest('label') : null;
+  return enclosing ? trimmedText(enclosing) : null;
+}
+
 function describe(el) {
   var type = el.tagName === 'INPUT' ? (el.type || 'text') : el.tagName === 'TEXTAREA' ? 'textarea' : 'select';
   return {

@@ -18,15 +18,8 @@
   // @insert form_scan.js
 
   function labelOf(el) {
-    var id = attr(el, 'id');
-    if (id) {
-      try {
-        var byFor = document.querySelector('label[for="' + id.replace(/"/g, '') + '"]');
-        if (byFor) return trimmedText(byFor);
-      } catch (e) {}
-    }
-    var enclosing = el.closest ? el.closest('label') : null;
-    if (enclosing) return trimmedText(enclosing);
+    var text = labelElementText(el);
+    if (text !== null) return text;
     return attr(el, 'aria-label') || attr(el, 'placeholder') || attr(el, 'name') || '';
   }
 

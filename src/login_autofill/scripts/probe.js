@@ -13,15 +13,8 @@
     // the first cell of the table row, a label-like element just before it,
     // then the element's own attributes.
     var labelOf = function (el) {
-      var id = attr(el, 'id');
-      if (id) {
-        try {
-          var byFor = document.querySelector('label[for="' + id.replace(/"/g, '') + '"]');
-          if (byFor) return trimmedText(byFor);
-        } catch (e) {}
-      }
-      var enclosing = el.closest('label');
-      if (enclosing) return trimmedText(enclosing);
+      var text = labelElementText(el);
+      if (text !== null) return text;
       var row = el.closest('tr');
       if (row) {
         var cell = row.querySelector('th, td.label, td:first-child');
@@ -29,7 +22,7 @@
       }
       var before = el.previousElementSibling;
       if (before && ['LABEL', 'SPAN', 'TD', 'TH'].indexOf(before.tagName) >= 0) return trimmedText(before);
-      return attr(el, 'aria-label') || attr(el, 'placeholder') || attr(el, 'name') || id || '';
+      return attr(el, 'aria-label') || attr(el, 'placeholder') || attr(el, 'name') || attr(el, 'id') || '';
     };
 
     var hasUserInput = function (node) {
