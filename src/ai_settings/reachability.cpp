@@ -11,29 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "url/url.h"
 
 namespace ai_settings {
 namespace {
 
-struct AddrInfoFree {
-  void operator()(addrinfo* list) const noexcept { ::freeaddrinfo(list); }
-};
-using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using base::AddrInfoList;
 
 struct Target {
   std::string host;
@@ -62,7 +46,7 @@ std::optional<Target> target_of(std::string_view address) {
 
 // A non-blocking connect that waits at most `timeout` for the handshake.
 bool connects(const addrinfo& ai, std::chrono::milliseconds timeout) {
-  Socket sock(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
+  base::UniqueFd sock(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
   if (sock.get() < 0) return false;
   if (::connect(sock.get(), ai.ai_addr, ai.ai_addrlen) == 0) return true;
   if (errno != EINPROGRESS) return false;

@@ -12,29 +12,12 @@
 
 #include <fmt/format.h>
 
+#include "base/unique_fd.h"
+
 namespace mcp_bridge {
 namespace {
 
-struct AddrInfoFree {
-  void operator()(addrinfo* list) const noexcept { freeaddrinfo(list); }
-};
-using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoFree>;
-
-// Closes a socket that has not been handed to a TcpConnection yet.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+using base::AddrInfoList;
 
 bool is_timeout_errno(int error) {
   return error == ETIMEDOUT || error == EAGAIN || error == EWOULDBLOCK;
@@ -79,8 +62,7 @@ NetResult<AddrInfoList> resolve(const std::string& host, uint16_t port) {
 
 // One connection attempt; returns the connected socket or the errno.
 NetResult<int> connect_one(const addrinfo& address) {
-  FdGuard fd(::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC,
-                      address.ai_protocol));
+  base::UniqueFd fd(::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol));
   if (fd.get() < 0) return errno_failure("socket", errno);
   if (::connect(fd.get(), address.ai_addr, address.ai_addrlen) != 0) {
     return errno_failure("connect", errno);
