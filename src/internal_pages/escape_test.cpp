@@ -66,11 +66,12 @@ TEST(ScriptJsonTest, WritesCompactEscapedJsonOrTheFallback) {
 // One pass gives what the three escapings give one after another: the text
 // as a JSON string, escape_script_json, and the answer's string escaping.
 TEST(AnsweredScriptStringTest, EqualsTheThreeEscapingsInTurn) {
+  using namespace std::string_view_literals;
   const std::string_view texts[] = {
       "plain text",
       R"(say "hi" \ back\slash)",
       "</script><b>Tom & Jerry</b>",
-      std::string_view("\x01\b\t\n\f\r\x1f\x7f nul:\0.", 18),
+      "\x01\b\t\n\f\r\x1f\x7f nul:\0."sv,
       "บันทึก ✓ — 日本語",
       "bad \xff byte <x>",
       "é then a cut sequence \xc3",
