@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "process.h"
@@ -50,14 +49,29 @@ std::string unescape(std::string_view s) {
   return out;
 }
 
-std::string regex_escape(std::string_view s) {
-  static const std::string kSpecial = R"(\^$.|?*+()[]{})";
-  std::string out;
-  for (char c : s) {
-    if (kSpecial.find(c) != std::string::npos) out += '\\';
-    out += c;
+// A pattern line split at its placeholders: literal text, or a wildcard
+// that matches any text (and binds it to the name at `capture`, if any).
+struct Piece {
+  std::string literal;
+  bool wildcard = false;
+  int capture = -1;
+};
+
+// Whether `pieces[i..]` match all of `text`; each wildcard takes the
+// shortest text that lets the rest match. Recursion is one level per piece.
+bool match_pieces(const std::vector<Piece>& pieces, std::size_t i, std::string_view text,
+                  std::vector<std::string_view>& captures) {
+  if (i == pieces.size()) return text.empty();
+  const Piece& piece = pieces[i];
+  if (!piece.wildcard) {
+    return text.starts_with(piece.literal) &&
+           match_pieces(pieces, i + 1, text.substr(piece.literal.size()), captures);
   }
-  return out;
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    if (piece.capture >= 0) captures[static_cast<std::size_t>(piece.capture)] = text.substr(0, n);
+    if (match_pieces(pieces, i + 1, text.substr(n), captures)) return true;
+  }
+  return false;
 }
 
 class Session {
@@ -85,31 +99,31 @@ class Session {
     const auto got = process_->read_line();
     ASSERT_TRUE(got) << name_ << ":" << line_no << ": no output line, expected " << pattern;
     std::vector<std::string> names;
-    std::string re;
+    std::vector<Piece> pieces;
     std::size_t pos = 0;
     while (pos < pattern.size()) {
       const auto open = pattern.find("{{", pos);
       const auto close = open == std::string::npos ? std::string::npos : pattern.find("}}", open);
       if (close == std::string::npos) {
-        re += regex_escape(std::string_view(pattern).substr(pos));
+        pieces.push_back({pattern.substr(pos)});
         break;
       }
-      re += regex_escape(std::string_view(pattern).substr(pos, open - pos));
+      pieces.push_back({pattern.substr(pos, open - pos)});
       const std::string name = pattern.substr(open + 2, close - open - 2);
       if (name == "*") {
-        re += "[\\s\\S]*?";
+        pieces.push_back({"", true});
       } else if (const auto it = bound_.find(name); it != bound_.end()) {
-        re += regex_escape(it->second);
+        pieces.push_back({it->second});
       } else {
-        re += "([\\s\\S]*?)";
+        pieces.push_back({"", true, static_cast<int>(names.size())});
         names.push_back(name);
       }
       pos = close + 2;
     }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(*got, m, std::regex(re)))
+    std::vector<std::string_view> captures(names.size());
+    ASSERT_TRUE(match_pieces(pieces, 0, *got, captures))
         << name_ << ":" << line_no << "\n  expected: " << pattern << "\n  got:      " << *got;
-    for (std::size_t i = 0; i < names.size(); ++i) bound_[names[i]] = m[static_cast<int>(i) + 1].str();
+    for (std::size_t i = 0; i < names.size(); ++i) bound_[names[i]] = std::string(captures[i]);
   }
 
   void sql(const std::string& statements, int line_no) {
