@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(again->href() == href, "a serialised URL serialises differently");
   FUZZ_CHECK(same(*again, *parsed), "a serialised URL parses to another URL");
   // The same without the fragment.
-  const std::string bare = parsed->href(true);
+  const std::string bare = parsed->href(url::Url::Fragment::kExclude);
   const auto bare_again = url::parse(bare);
   FUZZ_CHECK(bare_again, "a serialised URL without its fragment does not parse");
   FUZZ_CHECK(bare_again->href() == bare, "a serialised URL without its fragment serialises differently");
