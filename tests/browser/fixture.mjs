@@ -43,7 +43,7 @@ import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import readline from "node:readline";
-import { after, before } from "node:test";
+import { after, afterEach, before } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
@@ -147,15 +147,27 @@ export function launchBrowser() {
 // first test runs, after `setup(service)` has run; `env.open(options)` is
 // Shell.open on them.
 export function useServiceAndBrowser({ setup, ...options } = {}) {
+  // Shells a test left open (it failed before closing them) are closed after
+  // it, so that their servers cannot keep the test process alive.
+  const open = new Set();
   const env = {
     service: null,
     browser: null,
-    open: (shellOptions) => Shell.open({ browser: env.browser, service: env.service, ...shellOptions }),
+    open: async (shellOptions) => {
+      const shell = await Shell.open({ browser: env.browser, service: env.service, ...shellOptions });
+      const close = shell.close.bind(shell);
+      shell.close = () => (open.delete(shell), close());
+      open.add(shell);
+      return shell;
+    },
   };
   before(async () => {
     env.service = await startService(options);
     env.browser = await launchBrowser();
     await setup?.(env.service);
+  });
+  afterEach(async () => {
+    await Promise.all([...open].map((shell) => shell.close().catch(() => {})));
   });
   after(async () => {
     await env.browser?.close();
