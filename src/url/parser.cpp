@@ -222,7 +222,7 @@ class Parser {
     state_ = State::kFragment;
   }
 
-  // https://url.spec.whatwg.org/#scheme-start-state
+  // URL Standard, "scheme start state".
   Result<void> scheme_start() {
     if (is_ascii_alpha(c())) {
       buffer_ += base::ascii_lower(static_cast<char>(c()));
@@ -234,7 +234,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#scheme-state
+  // URL Standard, "scheme state".
   Result<void> scheme() {
     auto is_scheme_char = [](char32_t ch) {
       return is_ascii_alpha(ch) || is_ascii_digit(ch) || ch == '+' || ch == '-' || ch == '.';
@@ -276,7 +276,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#no-scheme-state
+  // URL Standard, "no scheme state".
   Result<void> no_scheme() {
     if (base_ == nullptr) return fail("relative URL without a base");
     if (base_->opaque_path) {
@@ -292,7 +292,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#special-relative-or-authority-state
+  // URL Standard, "special relative or authority state".
   Result<void> special_relative_or_authority() {
     if (c() == '/' && next() == '/') {
       state_ = State::kSpecialAuthorityIgnoreSlashes;
@@ -304,7 +304,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#path-or-authority-state
+  // URL Standard, "path or authority state".
   Result<void> path_or_authority() {
     if (c() == '/') {
       state_ = State::kAuthority;
@@ -315,7 +315,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#relative-state
+  // URL Standard, "relative state".
   Result<void> relative() {
     set_scheme(base_->scheme);
     if (is_slash_or_special_backslash(c())) {
@@ -338,7 +338,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#relative-slash-state
+  // URL Standard, "relative slash state".
   Result<void> relative_slash() {
     if (special_ && (c() == '/' || c() == '\\')) {
       state_ = State::kSpecialAuthorityIgnoreSlashes;
@@ -352,7 +352,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#special-authority-slashes-state
+  // URL Standard, "special authority slashes state".
   Result<void> special_authority_slashes() {
     state_ = State::kSpecialAuthorityIgnoreSlashes;
     if (c() == '/' && next() == '/') ++pointer_;
@@ -360,7 +360,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
+  // URL Standard, "special authority ignore slashes state".
   Result<void> special_authority_ignore_slashes() {
     if (c() != '/' && c() != '\\') {
       state_ = State::kAuthority;
@@ -369,7 +369,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#authority-state
+  // URL Standard, "authority state".
   Result<void> authority() {
     if (buffer_.empty() && !at_sign_seen_ && !authority_has_at_sign()) {
       // Fast path for steps 1 to 3 when no "@" follows: step 3 would only
@@ -417,7 +417,7 @@ class Parser {
   // up to c, so it is kept as that slice instead of a copy. The loop in the
   // last branch is step 4 ("append c to buffer") for a run of bytes that are
   // none of the state's delimiters, taken at once.
-  // https://url.spec.whatwg.org/#host-state
+  // URL Standard, "host state".
   Result<void> host() {
     if (host_begin_ == std::string_view::npos) host_begin_ = static_cast<size_t>(pointer_);
     const std::string_view buffer =
@@ -449,7 +449,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#port-state
+  // URL Standard, "port state".
   Result<void> port() {
     const char32_t ch = c();
     if (is_ascii_digit(ch)) {
@@ -475,7 +475,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#file-state
+  // URL Standard, "file state".
   Result<void> file() {
     set_scheme("file");
     url_.host = "";
@@ -505,7 +505,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#file-slash-state
+  // URL Standard, "file slash state".
   Result<void> file_slash() {
     if (c() == '/' || c() == '\\') {
       state_ = State::kFileHost;
@@ -524,7 +524,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#file-host-state
+  // URL Standard, "file host state".
   Result<void> file_host() {
     const char32_t ch = c();
     if (ch != kEof && ch != '/' && ch != '\\' && ch != '?' && ch != '#') {
@@ -551,7 +551,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#path-start-state
+  // URL Standard, "path start state".
   Result<void> path_start() {
     const char32_t ch = c();
     if (special_) {
@@ -586,7 +586,7 @@ class Parser {
     buffer_.clear();
   }
 
-  // https://url.spec.whatwg.org/#path-state
+  // URL Standard, "path state".
   Result<void> path() {
     const char32_t ch = c();
     const bool at_slash = is_slash_or_special_backslash(ch);
@@ -621,7 +621,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+  // URL Standard, "cannot-be-a-base-URL path state".
   Result<void> opaque_path() {
     const char32_t ch = c();
     if (ch == '?') {
@@ -642,7 +642,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#query-state
+  // URL Standard, "query state".
   Result<void> query() {
     // Stands in for steps 2 and 3 (buffer the bytes, then percent-encode the
     // buffer with the query or special-query set and append it to url's
@@ -661,7 +661,7 @@ class Parser {
     return {};
   }
 
-  // https://url.spec.whatwg.org/#fragment-state
+  // URL Standard, "fragment state".
   Result<void> fragment() {
     const char32_t ch = c();
     if (ch != kEof && kFragmentSet.contains(static_cast<unsigned char>(ch))) {
