@@ -349,20 +349,28 @@ class Reader {
     return array([&] { return text_view(&out->emplace_back()); });
   }
 
-  // One field into `out`.
-  bool field(VaultField& out) {
-    unsigned seen = 0;
+  // Walks one field object, reading member i with `read(i)`. Fails on an
+  // unknown or repeated member; answers which members were there.
+  template <class Read>
+  bool field_members(unsigned& seen, Read read) {
+    seen = 0;
     std::size_t next = 0;
     const bool ok = object([&](std::string_view key) {
       const std::size_t i = find_member(members::kField, key, next);
       if (i == members::kField.size()) return false;
       next = i + 1;
       const unsigned bit = 1u << i;
-      if (!string(out.*members::kField[i].text) || (seen & bit) != 0) return false;
+      if (!read(i) || (seen & bit) != 0) return false;
       seen |= bit;
       return true;
     });
-    if (!ok || (seen & kRequiredFieldMembers) != kRequiredFieldMembers) return false;
+    return ok && (seen & kRequiredFieldMembers) == kRequiredFieldMembers;
+  }
+
+  // One field into `out`.
+  bool field(VaultField& out) {
+    unsigned seen = 0;
+    if (!field_members(seen, [&](std::size_t i) { return string(out.*members::kField[i].text); })) return false;
     for (std::size_t i = 0; i < members::kField.size(); ++i) {
       if ((seen & (1u << i)) == 0) out.*members::kField[i].text = std::string(members::kField[i].when_absent);
     }
@@ -372,17 +380,7 @@ class Reader {
   // One field checked, its label kept as a view in `label`.
   bool field_label(EntryText& label) {
     unsigned seen = 0;
-    std::size_t next = 0;
-    const bool ok = object([&](std::string_view key) {
-      const std::size_t i = find_member(members::kField, key, next);
-      if (i == members::kField.size()) return false;
-      next = i + 1;
-      const unsigned bit = 1u << i;
-      if (!text_view(members::kField[i].viewed ? &label : nullptr) || (seen & bit) != 0) return false;
-      seen |= bit;
-      return true;
-    });
-    return ok && (seen & kRequiredFieldMembers) == kRequiredFieldMembers;
+    return field_members(seen, [&](std::size_t i) { return text_view(members::kField[i].viewed ? &label : nullptr); });
   }
 
   bool fields(std::vector<VaultField>& out) {
