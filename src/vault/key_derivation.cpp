@@ -11,17 +11,37 @@ namespace {
 
 // Argon2 touches every block of its 16 MiB. On a fresh mapping of small pages
 // that is 4096 page faults, which cost more than twice the derivation itself
-// (about 80 ms against 25 ms in memory that is already mapped). A mapping
-// aligned to 2 MiB and offered for transparent huge pages is faulted in with
-// 8 faults instead, and is populated in one call where the kernel can; the
-// mapping is still fresh for every derivation and gone after it, so no
-// memory is kept while the vault is idle.
+// (about 80 ms against 25 ms in memory that is already mapped). The block is
+// therefore taken in huge pages: from the system's pool of huge pages when it
+// keeps one (pool pages stay backed while free, so they cost no more after the
+// process has been idle than right after another unlock), otherwise as a
+// mapping aligned to 2 MiB and offered for transparent huge pages, faulted in
+// with 8 faults and populated in one call where the kernel can. Either way the
+// mapping is fresh for every derivation and gone after it, so no memory is
+// kept while the vault is idle.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t mapped_size(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+// A mapping of `size` bytes in 2 MiB pages from the system's pool, or null
+// when there is no pool or it has too few free pages.
+void* map_from_huge_page_pool([[maybe_unused]] std::size_t size) {
+#if defined(MAP_HUGETLB) && defined(MAP_HUGE_SHIFT)
+  constexpr int kHugePage2MiB = 21 << MAP_HUGE_SHIFT;  // log2 of the page size, as the kernel encodes it
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_HUGETLB | kHugePage2MiB,
+                   -1, 0);
+  if (p != MAP_FAILED) return p;
+#endif
+  return nullptr;
+}
+
 int map_fresh(std::uint8_t** memory, std::size_t bytes) {
   const std::size_t size = mapped_size(bytes);
+  if (void* pooled = map_from_huge_page_pool(size)) {
+    ::madvise(pooled, size, MADV_DONTDUMP);
+    *memory = static_cast<std::uint8_t*>(pooled);
+    return ARGON2_OK;
+  }
   // Map one huge page more than needed, then cut off the unaligned head and
   // the tail.
   void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
