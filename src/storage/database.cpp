@@ -111,8 +111,12 @@ Result<Database> Database::open(const std::filesystem::path& path) {
   // journal's several; a committed statement survives power loss either way.
   // A 32 MiB page cache (allocated only as pages are read) keeps the history
   // and bookmark pages of address-bar look-ups in memory between keystrokes.
+  // Pages are read through a mapping of the file (up to 256 MiB) rather than
+  // copied into the cache: a cold read of the whole vault or history then
+  // costs a few faults on the system's file cache instead of one fresh page
+  // of our own for each database page. Writes still go through the journal.
   if (auto ok = db.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                        "PRAGMA cache_size = -32768;");
+                        "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456;");
       !ok) {
     return fail(std::move(ok).error());
   }
