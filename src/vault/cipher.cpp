@@ -1,6 +1,8 @@
 #include "vault/cipher.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <string.h>
 
 #include "vault/random.h"
@@ -26,6 +28,13 @@ const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const u
 // a listing is wiped.
 void wipe(std::string& s) noexcept {
   if (!s.empty()) explicit_bzero(s.data(), s.size());
+}
+
+void prepare_cipher() {
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+  // The fetched implementation stays in OpenSSL's method store for the
+  // EVP_aes_256_gcm() look-ups of every later seal and open.
+  EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
 }
 
 Result<Sealed> seal(const VaultKey& key, std::string_view plaintext) {

@@ -30,6 +30,11 @@ struct Sealed {
 // reason.
 Result<Sealed> seal(const VaultKey& key, std::string_view plaintext);
 
+// Loads OpenSSL's configuration and its AES-GCM implementation. Both happen
+// on first use anyway; calling this at start-up keeps that cost (a few
+// hundred KiB of tables) out of the first unlock.
+void prepare_cipher();
+
 // Why opening failed.
 enum class OpenError { kCipher, kAuthentication };
 
