@@ -51,7 +51,7 @@ Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
   });
   if (!listed) return fail(std::move(listed).error());
   out += R"(],"unlocked":true})";
-  return rpc::written_json(out);
+  return rpc::written_json(std::move(out));
 }
 
 Result<Json> run_vault_is_configured(Core& core, const rpc::Value&) {
@@ -171,7 +171,7 @@ Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
     if (!init) return fail(std::move(init).error());
     auto reply = vault::render_page_reply(*init);
     if (!reply) return fail(std::move(reply).error());
-    return rpc::written_json(*reply);
+    return rpc::written_json(std::move(*reply));
   });
 }
 

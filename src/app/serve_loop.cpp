@@ -48,8 +48,7 @@ LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number
     const rpc::Json payload = rpc::sorted_object({{"error", request.error()}});
     return {.output = rpc::to_json_text(rpc::event("core-protocol-error", payload))};
   }
-  const Result<rpc::Json> result = dispatch(core, request->cmd, request->args);
-  auto text = rpc::response_line(request->id, result);
+  auto text = rpc::response_line(request->id, dispatch(core, request->cmd, request->args));
   if (!text) return {.diagnostic = "[core] failed to serialize response: " + text.error()};
   return {.output = std::move(*text)};
 }

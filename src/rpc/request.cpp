@@ -25,31 +25,48 @@ Result<Request> parse_request(std::string_view line) {
   return request;
 }
 
-Result<std::string> response_line(std::uint64_t id, const Result<Json>& result) {
-  std::string out;
-  out.reserve(128);
-  out += "{\"id\":";
-  out += std::to_string(id);
+Result<std::string> response_line(std::uint64_t id, Result<Json> result) {
+  std::string head = "{\"id\":" + std::to_string(id) + (result ? ",\"ok\":" : ",\"err\":");
   if (result) {
-    out += ",\"ok\":";
-    if (auto ok = append_json(out, *result); !ok) return fail(std::move(ok).error());
-  } else {
-    out += ",\"err\":";
-    if (auto ok = append_json(out, Json(result.error())); !ok) return fail(std::move(ok).error());
+    // Text written ahead (the largest answers) becomes the line itself: the
+    // envelope is put around it in place instead of copying it once more.
+    if (std::string* text = written_json_text(*result)) {
+      std::string line = std::move(*text);
+      line.insert(0, head);
+      line += '}';
+      return line;
+    }
+  }
+  std::string out = std::move(head);
+  if (auto ok = result ? append_json(out, *result) : append_json(out, Json(result.error())); !ok) {
+    return fail(std::move(ok).error());
   }
   out += '}';
   return out;
 }
 
-Json written_json(std::string_view text) {
-  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kWrittenJsonSubtype);
+namespace {
+
+constexpr std::string_view kWrittenJsonKey = "\xFF";
+
+template <class J>
+auto* find_written_text(J& value) {
+  using Text = std::conditional_t<std::is_const_v<J>, const std::string, std::string>;
+  if (!value.is_object() || value.size() != 1) return static_cast<Text*>(nullptr);
+  const auto it = value.find(kWrittenJsonKey);
+  return it != value.end() && it->is_string() ? it->template get_ptr<Text*>() : nullptr;
 }
 
-const Json::binary_t* written_json_text(const Json& value) {
-  if (!value.is_binary()) return nullptr;
-  const Json::binary_t& bytes = value.get_binary();
-  return bytes.has_subtype() && bytes.subtype() == kWrittenJsonSubtype ? &bytes : nullptr;
+}  // namespace
+
+Json written_json(std::string text) {
+  Json value = Json::object();
+  value[std::string(kWrittenJsonKey)] = std::move(text);
+  return value;
 }
+
+const std::string* written_json_text(const Json& value) { return find_written_text(value); }
+std::string* written_json_text(Json& value) { return find_written_text(value); }
 
 Json event(std::string_view name, Json payload) {
   Json e = Json::object();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rpc/json_writer.h"
+
 namespace {
 
 TEST(ParseRequestTest, AcceptsObjectAndArrayForms) {
@@ -148,6 +150,24 @@ TEST(ResponseLineTest, WritesEnvelopeInFixedOrder) {
   EXPECT_EQ(*rpc::response_line(8, Result<rpc::Json>(fail("nope"))), R"({"id":8,"err":"nope"})");
   EXPECT_EQ(*rpc::response_line(9, rpc::Json()), R"({"id":9,"ok":null})");
   EXPECT_FALSE(rpc::response_line(10, rpc::Json("\xFF")));
+}
+
+// A result whose text is already written is carried as it stands; values that
+// merely resemble its carrier are written as the values they are.
+TEST(ResponseLineTest, CarriesWrittenTextUnchanged) {
+  const std::string listing = R"({"entries":[{"title":"a\"b"}],"unlocked":true})";
+  EXPECT_EQ(*rpc::response_line(3, rpc::written_json(listing)), R"({"id":3,"ok":)" + listing + "}");
+  EXPECT_EQ(*rpc::response_line(4, rpc::written_json(std::string(300000, '1'))),
+            R"({"id":4,"ok":)" + std::string(300000, '1') + "}");
+
+  rpc::Json two_members = rpc::written_json("1");
+  two_members["x"] = 2;
+  rpc::Json not_text = rpc::Json::object();
+  not_text["\xFF"] = 5;
+  EXPECT_EQ(rpc::written_json_text(two_members), nullptr);
+  EXPECT_EQ(rpc::written_json_text(not_text), nullptr);
+  EXPECT_EQ(rpc::written_json_text(rpc::Json("{}")), nullptr);
+  EXPECT_FALSE(rpc::response_line(5, not_text));  // a key that is not UTF-8 is never written
 }
 
 }  // namespace

@@ -29,24 +29,37 @@ bool append_summary_json(std::string& out, const VaultEntrySummary& summary) {
   return true;
 }
 
-// Each summary is written as its row is read, into one buffer in storage
-// order, and the pieces are then copied out newest first.
+// Each summary is written as its row is read, in storage order, into blocks of
+// a fixed size (a block that one summary overflows just grows), and the pieces
+// are then copied out newest first. Blocks, unlike one growing buffer, are
+// never copied to a larger one, so a listing touches little more new memory
+// than its own size.
 Result<void> append_summaries_json(storage::Database& db, const VaultKey& key, std::string& out,
                                    std::string_view not_utf8) {
-  std::string written;
-  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+  struct Piece {
+    std::size_t block, from, size;
+  };
+  std::vector<std::string> blocks;
+  std::vector<Piece> pieces;
+  std::size_t total = 0;
   auto order = visit_entries(db, key, [&](const EntryView& view) -> Result<void> {
-    const std::size_t from = written.size();
-    if (!append_summary_json(written, view)) return fail(std::string(not_utf8));
-    pieces.emplace_back(from, written.size() - from);
+    if (blocks.empty() || blocks.back().size() >= kBlockSize) blocks.emplace_back().reserve(kBlockSize + 1024);
+    std::string& block = blocks.back();
+    const std::size_t from = block.size();
+    if (!append_summary_json(block, view)) return fail(std::string(not_utf8));
+    pieces.push_back({blocks.size() - 1, from, block.size() - from});
+    total += block.size() - from;
     return {};
   });
   if (!order) return fail(std::move(order).error());
-  out.reserve(out.size() + written.size() + order->size());
+  // With room for what closes the listing and for the response around it,
+  // so that neither copies it again.
+  out.reserve(out.size() + total + order->size() + 64);
   for (std::size_t i = 0; i < order->size(); ++i) {
     if (i != 0) out += ',';
-    const auto [from, size] = pieces[(*order)[i]];
-    out.append(written, from, size);
+    const Piece& piece = pieces[(*order)[i]];
+    out.append(blocks[piece.block], piece.from, piece.size);
   }
   return {};
 }
