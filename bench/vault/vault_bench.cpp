@@ -1,26 +1,35 @@
 // Whole-service vault timings next to their floors:
-//   vault_unlock over the pipes, every one  vs one raw libargon2 derivation in warm memory
+//   vault_unlock over the pipes: every unlock of a process, the first unlock
+//     of a process just started, and unlocks after a few idle seconds, each
+//     against raw libargon2 derivations in warm memory on the same processor
+//     just before and after it (empty vault and 1,000 entries)
 //   vault_get_state, 1,000 entries          vs decrypting the 1,000 ciphertexts with EVP alone
 //   render_vault_page, 1,000 entries        vs vault_get_state
 // and the resident memory of a service process before, during and after an
 // unlock. Run with --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true so that a figure and its floor
-// share the machine's noise, and compare the fastest repetitions.
+// share the machine's noise, and compare the fastest repetitions. The unlock
+// figures are the ratio_* counters; their timed part includes the floor's
+// derivations. With a pool of huge pages (vm.nr_hugepages of at least 8) the
+// derivation takes its memory from the pool, which huge_page_pool_free shows.
 #include <argon2.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <malloc.h>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core.h"
@@ -111,28 +120,214 @@ double cpu_ms(pid_t pid) {
   return ns / 1e6;
 }
 
-// Every unlock of one process, not only the first: the slowest one is
-// reported too, by the clock and by the service's CPU time, which the other
-// work on a busy machine does not inflate.
-void BM_VaultUnlockService(benchmark::State& state) {
-  auto p = start_service(empty_profile().dir.path());
-  const std::string request = unlock_request();
-  double slowest = 0, slowest_cpu = 0, total_cpu = 0;
-  for (auto _ : state) {
-    const double cpu_before = cpu_ms(p->pid());
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(call(*p, request));
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    const double cpu = cpu_ms(p->pid()) - cpu_before;
-    slowest_cpu = std::max(slowest_cpu, cpu);
-    total_cpu += cpu;
+// Argon2's 16 MiB, mapped and touched once and kept: the floor's memory.
+// Aligned for huge pages like the service's, so that the floor has the
+// same TLB reach; kept out of the service processes this one starts, so
+// that starting one does not make these pages copy-on-write.
+class WarmBlock {
+ public:
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kBytes = std::size_t{vault::kKdfMemoryKib} * 1024;
+
+  WarmBlock() {
+    void* p = ::mmap(nullptr, kBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot map the warm block");
+    mapping_ = static_cast<std::uint8_t*>(p);
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    block_ = reinterpret_cast<std::uint8_t*>((start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1));
+    ::madvise(block_, kBytes, MADV_HUGEPAGE);
+    ::madvise(block_, kBytes, MADV_DONTFORK);
+    std::memset(block_, 1, kBytes);
   }
-  stop_service(*p);
-  state.counters["slowest_ms"] = slowest;
-  state.counters["service_cpu_ms"] = total_cpu / static_cast<double>(state.iterations());
-  state.counters["slowest_service_cpu_ms"] = slowest_cpu;
+  ~WarmBlock() { ::munmap(mapping_, kBytes + kHugePage); }
+  WarmBlock(const WarmBlock&) = delete;
+  WarmBlock& operator=(const WarmBlock&) = delete;
+
+  std::uint8_t* data() const { return block_; }
+
+ private:
+  std::uint8_t* mapping_ = nullptr;
+  std::uint8_t* block_ = nullptr;
+};
+
+// One Argon2id derivation with the vault's parameters in `warm`: the floor
+// of an unlock. libargon2's allocator callback has no user pointer, so the
+// block reaches it through a thread-local slot.
+thread_local std::uint8_t* t_warm = nullptr;
+
+void derive_in_warm_memory(const WarmBlock& warm) {
+  t_warm = warm.data();
+  std::string salt(32, 's');
+  std::string password(kPassword);
+  std::uint8_t out[32];
+  argon2_context ctx{};
+  ctx.out = out;
+  ctx.outlen = sizeof out;
+  ctx.pwd = reinterpret_cast<std::uint8_t*>(password.data());
+  ctx.pwdlen = static_cast<std::uint32_t>(password.size());
+  ctx.salt = reinterpret_cast<std::uint8_t*>(salt.data());
+  ctx.saltlen = static_cast<std::uint32_t>(salt.size());
+  ctx.t_cost = vault::kKdfPasses;
+  ctx.m_cost = vault::kKdfMemoryKib;
+  ctx.lanes = ctx.threads = vault::kKdfLanes;
+  ctx.version = ARGON2_VERSION_13;
+  ctx.allocate_cbk = [](std::uint8_t** memory, std::size_t) {
+    *memory = t_warm;
+    return int{ARGON2_OK};
+  };
+  ctx.free_cbk = [](std::uint8_t*, std::size_t) {};
+  if (argon2_ctx(&ctx, Argon2_id) != ARGON2_OK) throw std::runtime_error("argon2 failed");
+  benchmark::DoNotOptimize(out);
 }
-BENCHMARK(BM_VaultUnlockService)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
+
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double elapsed_ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// While it lives, this process and the services it starts are pinned to the
+// processor it runs on. This machine's processors are virtual: now and then
+// one of them runs at half speed for a second or more while the other does
+// not, so a figure and its floor compare only on the same processor at the
+// same time.
+class PinnedToOneCpu {
+ public:
+  PinnedToOneCpu() {
+    sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~PinnedToOneCpu() { sched_setaffinity(0, sizeof before_, &before_); }
+  PinnedToOneCpu(const PinnedToOneCpu&) = delete;
+  PinnedToOneCpu& operator=(const PinnedToOneCpu&) = delete;
+
+ private:
+  cpu_set_t before_{};
+};
+
+double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Free pages in the system's pool of huge pages, which the derivation takes
+// its memory from when there are enough (vm.nr_hugepages; none by default).
+double huge_page_pool_free() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    if (line.starts_with("HugePages_Free:")) return std::stod(line.substr(15));
+  }
+  return 0;
+}
+
+// Unlocks, each between two derivations in warm memory on the same
+// processor. An unlock's ratio is its figure (the service's CPU time, or
+// the clock) over the mean of its two neighbours'; the worst ratio is the
+// one to hold against the goal.
+class UnlockPairs {
+ public:
+  UnlockPairs() { time_warm(); }
+
+  // With a pause, the unlock and the derivation after it each follow one.
+  void unlock(e2e::Process& service, const std::string& request,
+              std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    std::this_thread::sleep_for(pause);
+    const double cpu_before = cpu_ms(service.pid());
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(call(service, request));
+    unlock_wall_.push_back(elapsed_ms(start));
+    unlock_cpu_.push_back(cpu_ms(service.pid()) - cpu_before);
+    std::this_thread::sleep_for(pause);
+    time_warm();
+    ratio_cpu_.push_back(unlock_cpu_.back() / neighbours(warm_cpu_));
+    ratio_wall_.push_back(unlock_wall_.back() / neighbours(warm_wall_));
+  }
+
+  void report(benchmark::State& state) const {
+    state.counters["slowest_ms"] = quantile(unlock_wall_, 1);
+    state.counters["service_cpu_ms"] = quantile(unlock_cpu_, 0.5);
+    state.counters["slowest_service_cpu_ms"] = quantile(unlock_cpu_, 1);
+    state.counters["warm_cpu_ms"] = quantile(warm_cpu_, 0.5);
+    state.counters["ratio_median"] = quantile(ratio_cpu_, 0.5);
+    state.counters["ratio_worst"] = quantile(ratio_cpu_, 1);
+    state.counters["ratio_worst_wall"] = quantile(ratio_wall_, 1);
+    state.counters["huge_page_pool_free"] = huge_page_pool_free();
+  }
+
+ private:
+  void time_warm() {
+    const double cpu_before = thread_cpu_ms();
+    const auto start = std::chrono::steady_clock::now();
+    derive_in_warm_memory(warm_);
+    warm_wall_.push_back(elapsed_ms(start));
+    warm_cpu_.push_back(thread_cpu_ms() - cpu_before);
+  }
+  static double neighbours(const std::vector<double>& warm) { return (warm.end()[-2] + warm.back()) / 2; }
+
+  const PinnedToOneCpu pinned_;
+  const WarmBlock warm_;
+  std::vector<double> warm_cpu_, warm_wall_, unlock_cpu_, unlock_wall_, ratio_cpu_, ratio_wall_;
+};
+
+const Profile& profile_of(std::int64_t entries) { return entries == 0 ? empty_profile() : full_profile(); }
+
+// Every unlock of one process, the first and the later ones, for an empty
+// vault and one of 1,000 entries (whose listing the answer carries). The
+// timed part includes the floor's derivations; read the counters.
+void BM_VaultUnlockService(benchmark::State& state) {
+  const std::filesystem::path dir = profile_of(state.range(0)).dir.path();
+  UnlockPairs pairs;
+  auto p = start_service(dir);
+  const std::string request = unlock_request();
+  for (auto _ : state) pairs.unlock(*p, request);
+  stop_service(*p);
+  pairs.report(state);
+}
+BENCHMARK(BM_VaultUnlockService)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(50)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The first unlock of a process that has just started, as after the browser
+// starts: its code, heap and database pages are all cold.
+void BM_VaultFirstUnlock(benchmark::State& state) {
+  const std::filesystem::path dir = profile_of(state.range(0)).dir.path();
+  UnlockPairs pairs;
+  const std::string request = unlock_request();
+  for (auto _ : state) {
+    auto p = start_service(dir);
+    pairs.unlock(*p, request);
+    stop_service(*p);
+  }
+  pairs.report(state);
+}
+BENCHMARK(BM_VaultFirstUnlock)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// An unlock after the process has been idle for a few seconds, as when a
+// user comes back to it: each unlock and each floor derivation follows a
+// pause.
+void BM_VaultUnlockAfterIdle(benchmark::State& state) {
+  const std::filesystem::path dir = profile_of(state.range(0)).dir.path();
+  const auto idle = std::chrono::milliseconds(2500);
+  UnlockPairs pairs;
+  auto p = start_service(dir);
+  const std::string request = unlock_request();
+  for (auto _ : state) pairs.unlock(*p, request, idle);
+  stop_service(*p);
+  pairs.report(state);
+}
+BENCHMARK(BM_VaultUnlockAfterIdle)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(8)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // One derivation through libargon2's own entry point. Above the mmap
 // threshold (set in main, as in the service) every 16 MiB allocation is a
@@ -163,38 +358,10 @@ void BM_DeriveVaultKey(benchmark::State& state) {
 BENCHMARK(BM_DeriveVaultKey)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
-// For reference: the same derivation in memory that is already touched.
-std::uint8_t* g_warm = nullptr;
-int warm_alloc(std::uint8_t** memory, std::size_t) {
-  *memory = g_warm;
-  return ARGON2_OK;
-}
-void warm_free(std::uint8_t*, std::size_t) {}
-
+// For reference: the floor alone.
 void BM_Argon2RawWarmMemory(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{vault::kKdfMemoryKib} * 1024;
-  std::vector<std::uint8_t> memory(bytes, 1);
-  g_warm = memory.data();
-  std::string salt(32, 's');
-  std::string password(kPassword);
-  std::uint8_t out[32];
-  for (auto _ : state) {
-    argon2_context ctx{};
-    ctx.out = out;
-    ctx.outlen = sizeof out;
-    ctx.pwd = reinterpret_cast<std::uint8_t*>(password.data());
-    ctx.pwdlen = static_cast<std::uint32_t>(password.size());
-    ctx.salt = reinterpret_cast<std::uint8_t*>(salt.data());
-    ctx.saltlen = static_cast<std::uint32_t>(salt.size());
-    ctx.t_cost = vault::kKdfPasses;
-    ctx.m_cost = vault::kKdfMemoryKib;
-    ctx.lanes = ctx.threads = vault::kKdfLanes;
-    ctx.version = ARGON2_VERSION_13;
-    ctx.allocate_cbk = &warm_alloc;
-    ctx.free_cbk = &warm_free;
-    if (argon2_ctx(&ctx, Argon2_id) != ARGON2_OK) state.SkipWithError("argon2 failed");
-    benchmark::DoNotOptimize(out);
-  }
+  const WarmBlock warm;
+  for (auto _ : state) derive_in_warm_memory(warm);
 }
 BENCHMARK(BM_Argon2RawWarmMemory)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest);
 
