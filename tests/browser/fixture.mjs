@@ -267,9 +267,11 @@ export class Shell {
 
   // Resolves with the first log record that matches `action` (any when
   // omitted) after the record the previous call resolved with, whether it
-  // was logged already or is logged within `timeout` ms. `since` (an index
-  // into `log`) starts the search elsewhere.
-  waitForAction(action, { since = this.#consumed, timeout = 5000 } = {}) {
+  // was logged already or is logged within `timeout` ms (as long as
+  // Playwright's own waits: a loaded machine can take seconds to hand a
+  // click to the page). `since` (an index into `log`) starts the search
+  // elsewhere.
+  waitForAction(action, { since = this.#consumed, timeout = 30000 } = {}) {
     const take = (record) => {
       this.#consumed = this.log.indexOf(record) + 1;
       return record;
