@@ -5,7 +5,6 @@
 // the same double, non-finite numbers as null.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>

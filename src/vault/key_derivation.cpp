@@ -35,30 +35,35 @@ void* map_from_huge_page_pool([[maybe_unused]] std::size_t size) {
   return nullptr;
 }
 
-int map_fresh(std::uint8_t** memory, std::size_t bytes) {
-  const std::size_t size = mapped_size(bytes);
-  if (void* pooled = map_from_huge_page_pool(size)) {
-    ::madvise(pooled, size, MADV_DONTDUMP);
-    *memory = static_cast<std::uint8_t*>(pooled);
-    return ARGON2_OK;
-  }
+// A mapping of `size` bytes aligned to 2 MiB and offered for transparent
+// huge pages, or null. Without huge pages it is the same mapping in small
+// pages.
+void* map_aligned_for_huge_pages(std::size_t size) {
   // Map one huge page more than needed, then cut off the unaligned head and
   // the tail.
   void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
+  if (p == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
   if (aligned != start) ::munmap(p, aligned - start);
   if (const std::size_t tail = start + size + kHugePage - (aligned + size); tail != 0) {
     ::munmap(reinterpret_cast<void*>(aligned + size), tail);
   }
-  auto* block = reinterpret_cast<std::uint8_t*>(aligned);
+  void* block = reinterpret_cast<void*>(aligned);
+  ::madvise(block, size, MADV_HUGEPAGE);
+  return block;
+}
+
+int map_fresh(std::uint8_t** memory, std::size_t bytes) {
+  const std::size_t size = mapped_size(bytes);
+  void* block = map_from_huge_page_pool(size);
+  if (block == nullptr) block = map_aligned_for_huge_pages(size);
+  if (block == nullptr) return ARGON2_MEMORY_ALLOCATION_ERROR;
   ::madvise(block, size, MADV_DONTDUMP);
-  ::madvise(block, size, MADV_HUGEPAGE);  // a hint: without huge pages it is the same mapping
 #ifdef MADV_POPULATE_WRITE
   ::madvise(block, size, MADV_POPULATE_WRITE);  // Linux 5.14 and later; otherwise faulted on use
 #endif
-  *memory = block;
+  *memory = static_cast<std::uint8_t*>(block);
   return ARGON2_OK;
 }
 
