@@ -7,16 +7,19 @@
 // most CPU time, through the indexes and by the plain statements.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "bench_profile.h"
+#include "bench_stats.h"
 #include "history/suggestions.h"
 
 namespace history::bench {
 namespace {
+
+using ::bench::percentile;
+using ::bench::thread_cpu_ms;
 
 // One- and two-character texts that occur in few or no rows of a generated
 // profile, and a few that occur in many.
@@ -40,18 +43,6 @@ std::vector<std::string> keystrokes() {
   return typed;
 }
 
-// CPU time of this thread, which other processes on a busy machine do not
-// inflate (page reads from the OS cache count, as system time).
-double thread_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::ranges::sort(v);
-  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
-}
 
 void run_typing(benchmark::State& state, SearchPlan plan) {
   BenchProfile profile(state, static_cast<int>(state.range(0)));

@@ -21,6 +21,7 @@
 
 #include "app/core.h"
 #include "app/dispatch.h"
+#include "bench_stats.h"
 #include "login_autofill/matching.h"
 #include "vault/entry_store.h"
 #include "vault/key_derivation.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using bench::fastest;
 
 constexpr std::string_view kPassword = "Bench master pass 1";
 constexpr int kEntries = 1000;

@@ -34,6 +34,7 @@
 
 #include "app/core.h"
 #include "app/dispatch.h"
+#include "bench_stats.h"
 #include "process.h"
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
@@ -44,8 +45,10 @@
 
 namespace {
 
-// The machine is shared; the fastest repetition is the least disturbed one.
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using bench::fastest;
+using bench::percentile;
+using bench::slowest;
+using bench::thread_cpu_ms;
 
 constexpr std::string_view kPassword = "Bench master pass 1";
 constexpr int kEntries = 1000;
@@ -180,12 +183,6 @@ void derive_in_warm_memory(const WarmBlock& warm) {
   benchmark::DoNotOptimize(out);
 }
 
-double thread_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 double elapsed_ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -211,11 +208,6 @@ class PinnedToOneCpu {
  private:
   cpu_set_t before_{};
 };
-
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 // Free pages in the system's pool of huge pages, which the derivation takes
 // its memory from when there are enough (vm.nr_hugepages; none by default).
@@ -252,13 +244,13 @@ class UnlockPairs {
   }
 
   void report(benchmark::State& state) const {
-    state.counters["slowest_ms"] = quantile(unlock_wall_, 1);
-    state.counters["service_cpu_ms"] = quantile(unlock_cpu_, 0.5);
-    state.counters["slowest_service_cpu_ms"] = quantile(unlock_cpu_, 1);
-    state.counters["warm_cpu_ms"] = quantile(warm_cpu_, 0.5);
-    state.counters["ratio_median"] = quantile(ratio_cpu_, 0.5);
-    state.counters["ratio_worst"] = quantile(ratio_cpu_, 1);
-    state.counters["ratio_worst_wall"] = quantile(ratio_wall_, 1);
+    state.counters["slowest_ms"] = percentile(unlock_wall_, 1);
+    state.counters["service_cpu_ms"] = percentile(unlock_cpu_, 0.5);
+    state.counters["slowest_service_cpu_ms"] = percentile(unlock_cpu_, 1);
+    state.counters["warm_cpu_ms"] = percentile(warm_cpu_, 0.5);
+    state.counters["ratio_median"] = percentile(ratio_cpu_, 0.5);
+    state.counters["ratio_worst"] = percentile(ratio_cpu_, 1);
+    state.counters["ratio_worst_wall"] = percentile(ratio_wall_, 1);
     state.counters["huge_page_pool_free"] = huge_page_pool_free();
   }
 
@@ -293,7 +285,7 @@ void BM_VaultUnlockService(benchmark::State& state) {
 }
 BENCHMARK(BM_VaultUnlockService)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(50)
     ->ComputeStatistics("min", fastest)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", slowest);
 
 // The first unlock of a process that has just started, as after the browser
 // starts: its code, heap and database pages are all cold.
@@ -310,7 +302,7 @@ void BM_VaultFirstUnlock(benchmark::State& state) {
 }
 BENCHMARK(BM_VaultFirstUnlock)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(20)
     ->ComputeStatistics("min", fastest)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", slowest);
 
 // An unlock after the process has been idle for a few seconds, as when a
 // user comes back to it: each unlock and each floor derivation follows a
@@ -327,7 +319,7 @@ void BM_VaultUnlockAfterIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_VaultUnlockAfterIdle)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMillisecond)->Iterations(8)
     ->ComputeStatistics("min", fastest)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", slowest);
 
 // One derivation through libargon2's own entry point. Above the mmap
 // threshold (set in main, as in the service) every 16 MiB allocation is a
@@ -356,7 +348,7 @@ void BM_DeriveVaultKey(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeriveVaultKey)->Unit(benchmark::kMillisecond)->Iterations(20)->ComputeStatistics("min", fastest)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", slowest);
 
 // For reference: the floor alone.
 void BM_Argon2RawWarmMemory(benchmark::State& state) {
