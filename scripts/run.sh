@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the service and starts it on the profile
-# directory profile/ inside the checkout. Type requests, one JSON per line.
+# Installs what building and running need, builds the service and starts it
+# on the profile directory profile/ inside the checkout. Type requests, one
+# JSON per line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" >&2
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
-cmake --build "$root/build" --target orvanta-sidecar >&2
+cd "$root"
+scripts/install-deps.sh >&2
+# Only the service: the tests' packages need not be installed.
+cmake --preset release -DORVANTA_TESTS=OFF >&2
+cmake --build --preset release --target orvanta-sidecar >&2
 exec "$root/build/orvanta-sidecar" --data-dir "$root/profile" "$@"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then the
-# whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds the service and every test once (Release)
+# and runs the tests in parallel on all cores. Extra arguments go to ctest,
+# e.g. scripts/test.sh -L unit for the quick loop. The sanitizer pass is
+# scripts/test-sanitized.sh; benchmarks are scripts/bench.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON
-cmake --build "$root/build"
-ctest --test-dir "$root/build" --output-on-failure
-"$root/scripts/test-sanitized.sh"
+cd "$root"
+scripts/install-deps.sh --test
+cmake --preset release
+cmake --build --preset release
+ctest --preset release --parallel "$(nproc)" "$@"

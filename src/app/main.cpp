@@ -19,6 +19,7 @@
 #include "mcp_bridge/bridge.h"
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
+#include "url/host.h"
 #include "vault/cipher.h"
 
 namespace {
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
 
   vault::prepare_cipher();
   const std::filesystem::path data_dir = choose_data_dir(argc, argv);
+  if (auto idna = url::check_idna_data(); !idna) {
+    emit("core-fatal", rpc::sorted_object({{"error", idna.error()}}));
+    return 1;
+  }
   auto core = app::Core::open(data_dir);
   if (!core) {
     emit("core-fatal", rpc::sorted_object({{"error", core.error()}}));

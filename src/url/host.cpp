@@ -166,4 +166,11 @@ Result<std::string> parse_host(std::string_view input, bool is_opaque) {
   return serialize_ipv4(*ipv4);
 }
 
+Result<void> check_idna_data() {
+  const auto ascii = uts46_to_ascii("B\xc3\xbc" "cher.example");
+  if (!ascii) return fail("ICU's host name data is missing: " + ascii.error());
+  if (*ascii != "xn--bcher-kva.example") return fail("ICU's host name data maps names wrongly");
+  return {};
+}
+
 }  // namespace url

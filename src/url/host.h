@@ -27,4 +27,9 @@ namespace url {
 // fails, the result is empty or holds a forbidden domain code point.
 [[nodiscard]] Result<std::string> domain_to_ascii(std::string_view domain);
 
+// Fails, saying why, when the UTS #46 processor cannot be opened or maps a
+// sample international name wrongly: the ICU data it reads is missing from
+// the executable. Cheap; the service runs it once before it serves.
+[[nodiscard]] Result<void> check_idna_data();
+
 }  // namespace url

@@ -107,3 +107,10 @@ TEST(HostTest, DomainToAsciiLowerCasesAsciiWithoutValidation) {
 
 }  // namespace
 }  // namespace url
+
+// The executable carries only the part of ICU's data that host names need;
+// a build that lost it must fail here, not turn hosts into wrong names.
+TEST(HostTest, IdnaDataIsLinkedIn) {
+  const auto checked = url::check_idna_data();
+  EXPECT_TRUE(checked.has_value()) << checked.error();
+}
