@@ -19,7 +19,6 @@
 #include "mcp_bridge/bridge.h"
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
-#include "vault/cipher.h"
 
 namespace {
 
@@ -66,7 +65,6 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
 #endif
 
-  vault::prepare_cipher();
   const std::filesystem::path data_dir = choose_data_dir(argc, argv);
   auto core = app::Core::open(data_dir);
   if (!core) {
