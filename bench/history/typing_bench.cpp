@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/resource.h>
 
 #include "bench_profile.h"
 #include "bench_stats.h"
+#include "typing_keystrokes.h"
 #include "history/suggestions.h"
 
 namespace history::bench {
@@ -20,29 +22,6 @@ namespace {
 
 using ::bench::percentile;
 using ::bench::thread_cpu_ms;
-
-// One- and two-character texts that occur in few or no rows of a generated
-// profile, and a few that occur in many.
-const std::vector<std::string>& short_texts() {
-  static const std::vector<std::string> kShort{
-      "gt", "cf", "dt", "yu", "gr", "qz", "xj", "zq", "kx", "vq", "jj", "wq", "fz", "pq", "hx", "zx",
-      "bk", "dk", "tg", "mf", "ql", "qw", "vb", "yy", "q",  "j",  "z",  "x",  "Q",  "Z",  "GT", "Yu",
-      "%",  "_",  "\\", "%_", "1%", "\u00fc", "\u00e9", "\u65e5", "\u00df", "\u00c9t", "\u0436", "k\u00fc"};
-  return kShort;
-}
-
-std::vector<std::string> keystrokes() {
-  std::vector<std::string> typed;
-  for (const auto& w : typed_words()) {
-    for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
-  }
-  for (const auto& w : typo_words()) {
-    for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
-  }
-  for (const auto& s : short_texts()) typed.push_back(s);
-  return typed;
-}
-
 
 void run_typing(benchmark::State& state, SearchPlan plan) {
   BenchProfile profile(state, static_cast<int>(state.range(0)));
@@ -53,6 +32,8 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
   std::vector<std::pair<double, std::string>> slowest;  // CPU time, "text"=cpu/wall
   for (auto _ : state) {
     for (const auto& text : typed) {
+      rusage ru0{};
+      getrusage(RUSAGE_THREAD, &ru0);
       const auto start = std::chrono::steady_clock::now();
       const double cpu_start = thread_cpu_ms();
       auto got = query_omnibox_suggestions(profile.db(), text, plan);
@@ -61,7 +42,9 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
       if (!got) state.SkipWithError(got.error().c_str());
       benchmark::DoNotOptimize(got);
       wall_ms.push_back(took.count());
-      slowest.emplace_back(cpu_ms.back(), fmt::format("\"{}\"={:.2f}/{:.2f}ms", text, cpu_ms.back(), took.count()));
+      rusage ru1{};
+      getrusage(RUSAGE_THREAD, &ru1);
+      slowest.emplace_back(took.count(), fmt::format("\"{}\"={:.2f}/{:.2f}ms v{} i{} f{}/{}", text, cpu_ms.back(), took.count(), ru1.ru_nvcsw-ru0.ru_nvcsw, ru1.ru_nivcsw-ru0.ru_nivcsw, ru1.ru_minflt-ru0.ru_minflt, ru1.ru_majflt-ru0.ru_majflt));
     }
   }
   state.counters["keystrokes"] = static_cast<double>(typed.size());
