@@ -32,16 +32,13 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
   std::vector<double> cpu_ms;
   // Wall time, "text"=cpu/wall v<voluntary> i<involuntary switches> f<minor>/<major faults>
   std::vector<std::pair<double, std::string>> slowest;
-  // The matches of the previous keystroke, as the service keeps them.
-  RecentMatches recent;
   for (auto _ : state) {
     for (const auto& text : typed) {
       rusage before{};
       getrusage(RUSAGE_THREAD, &before);
       const auto start = std::chrono::steady_clock::now();
       const double cpu_start = thread_cpu_ms();
-      auto got =
-          query_omnibox_suggestions(profile.db(), text, plan, plan == SearchPlan::kFastest ? &recent : nullptr);
+      auto got = query_omnibox_suggestions(profile.db(), text, plan);
       cpu_ms.push_back(thread_cpu_ms() - cpu_start);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       if (!got) state.SkipWithError(got.error().c_str());

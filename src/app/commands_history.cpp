@@ -51,8 +51,7 @@ Result<Json> run_history_clear(Core& core, const rpc::Value&) {
 Result<Json> run_omnibox_suggestions(Core& core, const rpc::Value& args) {
   const std::string query = rpc::arg_str_opt(args, "query").value_or("");
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto suggestions =
-        history::query_omnibox_suggestions(db, query, history::SearchPlan::kFastest, &core.recent_matches());
+    auto suggestions = history::query_omnibox_suggestions(db, query);
     if (!suggestions) return fail(std::move(suggestions).error());
     Json list = Json::array();
     for (const auto& s : *suggestions) list.push_back(history::to_json(s));

@@ -8,7 +8,6 @@
 
 #include "base/guarded.h"
 #include "base/result.h"
-#include "history/search_index.h"
 #include "rpc/json.h"
 #include "storage/database.h"
 #include "vault/session.h"
@@ -26,15 +25,11 @@ class Core {
   const std::filesystem::path& data_dir() const { return data_dir_; }
   base::Guarded<storage::Database>& db() { return db_; }
   vault::VaultSession& vault() { return vault_; }
-  // The address bar's matches of the last typed text; used under the
-  // database lock.
-  history::RecentMatches& recent_matches() { return recent_matches_; }
 
  private:
   std::filesystem::path data_dir_;
   base::Guarded<storage::Database> db_;
   vault::VaultSession vault_;
-  history::RecentMatches recent_matches_;
 };
 
 // Runs `f(storage::Database&)` under the database lock; a poisoned lock fails

@@ -368,51 +368,13 @@ std::string like_pattern(std::string_view query) {
   return pattern;
 }
 
-std::optional<std::vector<SourceRow>> RecentMatches::reuse(storage::Database& db, Source source,
-                                                           std::string_view query) {
-  std::optional<std::pair<std::int64_t, std::int64_t>> now;
-  if (auto stmt = db.prepare("PRAGMA data_version"); stmt) {
-    if (auto row = stmt->step(); row && *row) now.emplace(stmt->integer(0), sqlite3_total_changes64(db.handle()));
-  }
-  if (!now || now != version_) {
-    version_ = now;
-    kept_ = {};
-    return std::nullopt;
-  }
-  Kept& kept = kept_[static_cast<std::size_t>(source)];
-  if (!kept.complete || query.find(kept.query) == std::string_view::npos) return std::nullopt;
-  // sqlite3_strlike is the LIKE operator's own comparison.
-  const std::string pattern = like_pattern(query);
-  std::erase_if(kept.rows, [&](const SourceRow& row) {
-    return sqlite3_strlike(pattern.c_str(), row.url.c_str(), '\\') != 0 &&
-           sqlite3_strlike(pattern.c_str(), row.title.c_str(), '\\') != 0;
-  });
-  kept.query = query;
-  return kept.rows;
-}
-
-void RecentMatches::remember(Source source, std::string_view query, const std::vector<SourceRow>& rows,
-                             std::int64_t limit) {
-  Kept& kept = kept_[static_cast<std::size_t>(source)];
-  kept.complete = version_.has_value() && static_cast<std::int64_t>(rows.size()) < limit;
-  kept.query = kept.complete ? std::string(query) : std::string();
-  kept.rows = kept.complete ? rows : std::vector<SourceRow>();
-}
-
 Result<std::vector<SourceRow>> find_matching_rows(storage::Database& db, Source source, std::string_view query,
-                                                  SearchPlan plan, RecentMatches* recent) {
+                                                  SearchPlan plan) {
   const IndexedTable& t = table_of(source);
   if (plan == SearchPlan::kPlainScan || !index_applies(query)) return run_plain(db, t, query);
   const auto starts = char_starts(query);
-  // Texts too long for LIKE keep their own answer (see the header).
-  if (recent != nullptr && starts.size() - 1 <= kLongQueryChars) {
-    if (auto rows = recent->reuse(db, source, query)) return std::move(*rows);
-  } else {
-    recent = nullptr;
-  }
-  auto rows = starts.size() - 1 >= 3 ? run_trigrams(db, t, query, starts) : run_short(db, t, query);
-  if (recent != nullptr && rows) recent->remember(source, query, *rows, t.limit);
-  return rows;
+  if (starts.size() - 1 >= 3) return run_trigrams(db, t, query, starts);
+  return run_short(db, t, query);
 }
 
 }  // namespace history

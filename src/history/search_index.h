@@ -9,9 +9,6 @@
 // the index cannot serve) is answered by the plain statement.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,34 +31,6 @@ enum class Source { kHistory, kBookmarks };
 // plain statement (the reference the index must agree with).
 enum class SearchPlan { kFastest, kPlainScan };
 
-// The rows that matched the last text looked up in each source, kept while
-// they were all of its matches (fewer than the limit) and the profile has
-// not changed since. A text containing that text, as the next keystroke's
-// usually does, matches a subset of them in the same order, so its answer
-// is read from them. Any write to the profile, by this connection or
-// another, makes them forgotten. Used under the database lock only.
-class RecentMatches {
- public:
-  // The rows of `source` matching `query` when the kept rows answer it; the
-  // kept rows are replaced by them. Forgets everything when the profile
-  // changed since the last call.
-  std::optional<std::vector<SourceRow>> reuse(storage::Database& db, Source source, std::string_view query);
-  // Keeps `rows`, the answer for `query` read after the last reuse() call,
-  // when they are all of its matches (fewer than `limit`).
-  void remember(Source source, std::string_view query, const std::vector<SourceRow>& rows, std::int64_t limit);
-
- private:
-  struct Kept {
-    bool complete = false;
-    std::string query;
-    std::vector<SourceRow> rows;
-  };
-  // What changes whenever the profile does: PRAGMA data_version (commits of
-  // other connections) and this connection's count of changed rows.
-  std::optional<std::pair<std::int64_t, std::int64_t>> version_;
-  std::array<Kept, 2> kept_;
-};
-
 // The rows of `source` whose url or title contains `query` (ASCII letters
 // compared without case), newest first (`visited_at` resp. `created_at`,
 // equal times in insertion order), at most 40 history resp. 20 bookmark
@@ -79,10 +48,8 @@ class RecentMatches {
 // The answer is the plain statement's, except that a query too long for
 // LIKE gives no rows instead of "LIKE or GLOB pattern too complex" when no
 // candidate is long enough to hold it.
-// With `recent`, a text that extends the last one looked up may be answered
-// from that one's rows (see RecentMatches); the answer is the same.
 Result<std::vector<SourceRow>> find_matching_rows(storage::Database& db, Source source, std::string_view query,
-                                                  SearchPlan plan, RecentMatches* recent = nullptr);
+                                                  SearchPlan plan);
 
 // `query` as a LIKE pattern with "\" as escape: "\", "%" and "_" escaped,
 // "%" added before and after.

@@ -175,54 +175,5 @@ TEST(LikePatternTest, EscapesWildcardsAndTheEscape) {
   EXPECT_EQ(like_pattern("plain"), "%plain%");
 }
 
-// Keystroke by keystroke, the rows kept from the previous text give the
-// answer a fresh look-up gives, also when rows were written in between by
-// this connection or by another one.
-TEST(RecentMatchesTest, AnswersAsAFreshLookUpWhileTypingAndWriting) {
-  testing::TestProfile p;
-  p.add_visit("https://docs.example/guide", "2026-03-10T10:00:00+00:00", "Guide");
-  p.add_visit("https://docs.example/a_b", "2026-03-10T10:00:01+00:00", "Underscore");
-  p.add_visit("https://docs.example/axb", "2026-03-10T10:00:02+00:00", "No underscore");
-  p.add_bookmark("https://docs.example/faq", "FAQ", "2026-03-10T10:00:00+00:00");
-  auto other = storage::Database::open(p.dir() / "orvanta.db");
-  ASSERT_TRUE(other) << other.error();
-  struct Step {
-    std::string_view write;  // run before the keystroke, when not empty
-    bool by_other;           // ... by the second connection
-    std::string_view typed;
-  };
-  const Step kSteps[] = {
-      {"", false, "do"},
-      {"", false, "doc"},
-      {"INSERT INTO browsing_history (id, url, title, visited_at) "
-       "VALUES ('n1', 'https://docs.example/new', 'New', '2026-03-10T11:00:00+00:00')",
-       false, "docs"},
-      {"", false, "docs.example/"},
-      {"", false, "docs.example/G"},  // other letter case than the stored text
-      {"INSERT INTO browsing_history (id, url, title, visited_at) "
-       "VALUES ('n2', 'https://docs.example/guide2', 'Guide 2', '2026-03-10T11:00:01+00:00')",
-       true, "docs.example/Gu"},
-      {"UPDATE bookmarks SET title = 'Guide to the FAQ'", true, "guide"},
-      {"DELETE FROM browsing_history WHERE id = 'n2'", false, "guide2"},
-      {"", false, "docs.example/a"},
-      {"", false, "docs.example/a_"},  // a literal underscore, not any character
-      {"", false, "docs.example/a_b"},
-  };
-  RecentMatches recent;
-  for (const Step& step : kSteps) {
-    SCOPED_TRACE(std::string(step.typed));
-    if (!step.write.empty()) {
-      auto ok = step.by_other ? other->exec(step.write) : p.db().exec(step.write);
-      ASSERT_TRUE(ok) << ok.error();
-    }
-    for (Source source : {Source::kHistory, Source::kBookmarks}) {
-      auto kept = find_matching_rows(p.db(), source, step.typed, SearchPlan::kFastest, &recent);
-      auto fresh = find_matching_rows(p.db(), source, step.typed, SearchPlan::kPlainScan);
-      ASSERT_TRUE(kept && fresh);
-      EXPECT_EQ(*kept, *fresh);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace history

@@ -46,12 +46,12 @@ rpc::Json to_json(const OmniboxSuggestion& s) {
 }
 
 Result<std::vector<OmniboxSuggestion>> query_omnibox_suggestions(storage::Database& db, std::string_view query,
-                                                                 SearchPlan plan, RecentMatches* recent) {
+                                                                 SearchPlan plan) {
   const std::string_view trimmed = base::trim_unicode_whitespace(query);
   if (trimmed.empty()) return std::vector<OmniboxSuggestion>();
-  auto history_rows = find_matching_rows(db, Source::kHistory, trimmed, plan, recent);
+  auto history_rows = find_matching_rows(db, Source::kHistory, trimmed, plan);
   if (!history_rows) return fail(std::move(history_rows).error());
-  auto bookmark_rows = find_matching_rows(db, Source::kBookmarks, trimmed, plan, recent);
+  auto bookmark_rows = find_matching_rows(db, Source::kBookmarks, trimmed, plan);
   if (!bookmark_rows) return fail(std::move(bookmark_rows).error());
   std::unordered_set<std::string> seen;
   std::vector<OmniboxSuggestion> suggestions;

@@ -28,11 +28,8 @@ rpc::Json to_json(const OmniboxSuggestion& suggestion);
 // canonical form, ad/tracker hosts left out, each canonical URL once (the
 // first source wins), then stably sorted so that URLs beginning with the
 // query (after the scheme, with or without "www.") come first. `query` must
-// be valid UTF-8. Errors are SQLite's message; no partial list. With
-// `recent` (kept between keystrokes), a text extending the previous one may
-// be answered from that one's matches; the answer is the same.
+// be valid UTF-8. Errors are SQLite's message; no partial list.
 Result<std::vector<OmniboxSuggestion>> query_omnibox_suggestions(storage::Database& db, std::string_view query,
-                                                                 SearchPlan plan = SearchPlan::kFastest,
-                                                                 RecentMatches* recent = nullptr);
+                                                                 SearchPlan plan = SearchPlan::kFastest);
 
 }  // namespace history
