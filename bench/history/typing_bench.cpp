@@ -1,12 +1,14 @@
-// omnibox_suggestions while typing, one request per keystroke, on generated
-// profiles of 100,000 and 1,000,000 visits (5,000 bookmarks each): twenty
-// realistic words letter by letter, a typo of each letter by letter, and
-// rare one- and two-character texts (the start of a typo, a rare letter,
-// LIKE's wildcards). Reports the median, 99th percentile and largest time
-// per keystroke (wall clock and thread CPU time) and prints the ten with the
-// most CPU time, through the indexes and by the plain statements.
+// omnibox_suggestions while typing, one request per keystroke with no pause,
+// on generated profiles of 100,000 and 1,000,000 visits (5,000 bookmarks
+// each), with the keystrokes of typing_keystrokes.h. Reports the median, 99th
+// percentile and largest time per keystroke (wall clock and thread CPU time)
+// and prints the ten slowest by the clock, each with its voluntary and
+// involuntary context switches and its minor and major page faults (what the
+// thread waited for), through the indexes and by the plain statements.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "bench_profile.h"
 #include "bench_stats.h"
 #include "history/suggestions.h"
+#include "typing_keystrokes.h"
 
 namespace history::bench {
 namespace {
@@ -21,38 +24,18 @@ namespace {
 using ::bench::percentile;
 using ::bench::thread_cpu_ms;
 
-// One- and two-character texts that occur in few or no rows of a generated
-// profile, and a few that occur in many.
-const std::vector<std::string>& short_texts() {
-  static const std::vector<std::string> kShort{
-      "gt", "cf", "dt", "yu", "gr", "qz", "xj", "zq", "kx", "vq", "jj", "wq", "fz", "pq", "hx", "zx",
-      "bk", "dk", "tg", "mf", "ql", "qw", "vb", "yy", "q",  "j",  "z",  "x",  "Q",  "Z",  "GT", "Yu",
-      "%",  "_",  "\\", "%_", "1%", "\u00fc", "\u00e9", "\u65e5", "\u00df", "\u00c9t", "\u0436", "k\u00fc"};
-  return kShort;
-}
-
-std::vector<std::string> keystrokes() {
-  std::vector<std::string> typed;
-  for (const auto& w : typed_words()) {
-    for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
-  }
-  for (const auto& w : typo_words()) {
-    for (std::size_t n = 1; n <= w.size(); ++n) typed.push_back(w.substr(0, n));
-  }
-  for (const auto& s : short_texts()) typed.push_back(s);
-  return typed;
-}
-
-
 void run_typing(benchmark::State& state, SearchPlan plan) {
   BenchProfile profile(state, static_cast<int>(state.range(0)));
   if (!profile.ok()) return;
   const auto typed = keystrokes();
   std::vector<double> wall_ms;
   std::vector<double> cpu_ms;
-  std::vector<std::pair<double, std::string>> slowest;  // CPU time, "text"=cpu/wall
+  // Wall time, "text"=cpu/wall v<voluntary> i<involuntary switches> f<minor>/<major faults>
+  std::vector<std::pair<double, std::string>> slowest;
   for (auto _ : state) {
     for (const auto& text : typed) {
+      rusage before{};
+      getrusage(RUSAGE_THREAD, &before);
       const auto start = std::chrono::steady_clock::now();
       const double cpu_start = thread_cpu_ms();
       auto got = query_omnibox_suggestions(profile.db(), text, plan);
@@ -61,7 +44,12 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
       if (!got) state.SkipWithError(got.error().c_str());
       benchmark::DoNotOptimize(got);
       wall_ms.push_back(took.count());
-      slowest.emplace_back(cpu_ms.back(), fmt::format("\"{}\"={:.2f}/{:.2f}ms", text, cpu_ms.back(), took.count()));
+      rusage after{};
+      getrusage(RUSAGE_THREAD, &after);
+      slowest.emplace_back(took.count(),
+                           fmt::format("\"{}\"={:.2f}/{:.2f}ms v{} i{} f{}/{}", text, cpu_ms.back(), took.count(),
+                                       after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw,
+                                       after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt));
     }
   }
   state.counters["keystrokes"] = static_cast<double>(typed.size());
@@ -72,7 +60,7 @@ void run_typing(benchmark::State& state, SearchPlan plan) {
   state.counters["cpu_p99_ms"] = percentile(cpu_ms, 0.99);
   state.counters["cpu_max_ms"] = percentile(cpu_ms, 1.0);
   std::ranges::sort(slowest, std::greater<>());
-  std::string label = "slowest (cpu/wall):";
+  std::string label = "slowest by the clock (cpu/wall):";
   for (std::size_t i = 0; i < std::min<std::size_t>(10, slowest.size()); ++i) label += " " + slowest[i].second;
   state.SetLabel(label);
 }

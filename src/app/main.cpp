@@ -3,8 +3,16 @@
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +28,6 @@
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
 #include "url/host.h"
-#include "vault/cipher.h"
 
 namespace {
 
@@ -34,6 +41,39 @@ std::filesystem::path choose_data_dir(int argc, char** argv) {
   const char* home = std::getenv("HOME");
   const bool usable = home != nullptr && base::is_valid_utf8(home);
   return std::filesystem::path(usable ? home : ".") / kSupportDir;
+}
+
+// Requests come one at a time and most take a millisecond or less. On a
+// machine whose processors are all busy, the kernel runs a task that asks
+// for short slices soon after it wakes, instead of after the running tasks'
+// slices: a keystroke's answer then waits less for a processor. The share of
+// processor time stays the same. Kernels before Linux 6.12 ignore the
+// request, and a refusal changes nothing.
+void ask_for_short_slices() {
+#if defined(__linux__) && defined(SYS_sched_setattr)
+  // The kernel's struct sched_attr (first version); the C library has no
+  // wrapper for the call.
+  struct SchedAttr {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;  // for SCHED_OTHER: the slice asked for, in ns
+    std::uint64_t deadline;
+    std::uint64_t period;
+  };
+  constexpr std::uint64_t kSliceNs = 300'000;
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  SchedAttr attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.nice = nice;  // as the parent left it
+  attr.runtime = kSliceNs;
+  (void)::syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
 }
 
 void emit(std::string_view name, rpc::Json payload) {
@@ -67,7 +107,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
 #endif
 
-  vault::prepare_cipher();
+  ask_for_short_slices();
   const std::filesystem::path data_dir = choose_data_dir(argc, argv);
   if (auto idna = url::check_idna_data(); !idna) {
     emit("core-fatal", rpc::sorted_object({{"error", idna.error()}}));

@@ -31,8 +31,9 @@ struct Sealed {
 Result<Sealed> seal(const VaultKey& key, std::string_view plaintext);
 
 // Loads OpenSSL's configuration and its AES-GCM implementation. Both happen
-// on first use anyway; calling this at start-up keeps that cost (a few
-// hundred KiB of tables) out of the first unlock.
+// on first use anyway; the key derivation calls this beside its own work to
+// keep that cost (a few hundred KiB of tables) out of the first unlock.
+// Thread-safe.
 void prepare_cipher();
 
 // Why opening failed.

@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <thread>
 
 #include "base/base64.h"
+#include "vault/cipher.h"
 
 namespace vault {
 namespace {
@@ -106,6 +108,11 @@ Result<VaultKey> derive_vault_key(std::string_view master_password, std::string_
   if (!salt) return fail("invalid vault salt: " + salt.error());
   if (salt->size() < kMinSaltSize) return fail("vault salt too short");
   VaultKey key;
+  // Every derivation is followed by encrypting or decrypting under the key.
+  // The cipher's one-time loading (OpenSSL's configuration and AES-GCM) runs
+  // on a second processor meanwhile, so that neither start-up nor the first
+  // unlock waits for it.
+  const std::jthread load_cipher(prepare_cipher);
   if (auto ok = run_argon2(Argon2Params{}, master_password, *salt, key.storage()); !ok) {
     return fail(std::move(ok).error());
   }
