@@ -10,12 +10,15 @@
 
 #include "base/text.h"
 #include "mcp_bridge/decimal.h"
+#include "mcp_bridge/utf8_check.h"
 
 namespace mcp_bridge {
 namespace {
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
+// A body's announced length is trusted this far when making room for it.
+constexpr size_t kMaxReservedBody = size_t{64} << 20;
 
 // Position just past the code point at `i` and whether it is Unicode white
 // space. `text` is valid UTF-8.
@@ -127,7 +130,7 @@ std::optional<size_t> parse_length(std::string_view text) {
 class DroppingObserver final : public AnswerObserver {
  public:
   void on_head(const ResponseHead&) override {}
-  void on_event(std::string) override {}
+  void on_event(std::string_view) override {}
 };
 
 }  // namespace
@@ -205,7 +208,10 @@ std::string decode_chunked_body(std::string_view body) {
 
 ResponseReader::ResponseReader(AnswerObserver& observer)
     : observer_(observer),
-      events_([this](std::string data) { observer_.on_event(base::to_utf8_lossy(data)); }) {}
+      events_([this](std::string_view data) {
+        if (is_valid_utf8_fast(data)) return observer_.on_event(data);
+        observer_.on_event(base::to_utf8_lossy(data));
+      }) {}
 
 Result<void> ResponseReader::feed(std::string_view bytes) {
   if (head_) {
@@ -213,15 +219,26 @@ Result<void> ResponseReader::feed(std::string_view bytes) {
     return {};
   }
   // The end of the head may straddle the previous bytes and these.
-  const size_t search_from = received_.size() < 3 ? 0 : received_.size() - 3;
+  size_t search_from = received_.size() < 3 ? 0 : received_.size() - 3;
   received_.append(bytes);
-  const size_t head_end = received_.find(kHeadEnd, search_from);
-  if (head_end == std::string::npos) return {};
-  auto head = parse_response_head(std::string_view(received_).substr(0, head_end));
-  if (!head) return fail(std::move(head.error()));
-  head_ = std::move(*head);
-  const std::string rest = received_.substr(head_end + kHeadEnd.size());
-  received_ = std::string();
+  for (;;) {
+    const size_t head_end = received_.find(kHeadEnd, search_from);
+    if (head_end == std::string::npos) return {};
+    auto head = parse_response_head(std::string_view(received_).substr(0, head_end));
+    if (!head) return fail(std::move(head.error()));
+    received_.erase(0, head_end + kHeadEnd.size());
+    if (head->status >= 100 && head->status < 200) {
+      // An interim answer has no body; the real one follows.
+      search_from = 0;
+      continue;
+    }
+    head_ = std::move(*head);
+    break;
+  }
+  const std::string rest = std::exchange(received_, std::string());
+  if (!head_->chunked && !head_->event_stream && head_->content_length) {
+    body_.reserve(std::min(*head_->content_length, kMaxReservedBody));
+  }
   observer_.on_head(*head_);
   take_body(rest);
   return {};
@@ -256,7 +273,8 @@ NetResult<HttpResponse> ResponseReader::finish(std::optional<NetFailure> failure
   if (!failure && head_->event_stream && framed && !body_ended()) {
     failure = NetFailure{NetFailure::Kind::kOther, "stream ended early"};
   }
-  return HttpResponse{*head_, base::to_utf8_lossy(body_), std::move(failure)};
+  return HttpResponse{*head_, valid_utf8_or_replaced(std::move(body_)), std::move(failure),
+                      events_.last_event_id(), events_.retry_ms()};
 }
 
 NetResult<HttpResponse> parse_http_response(std::string_view raw) {

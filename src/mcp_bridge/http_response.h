@@ -65,8 +65,9 @@ class AnswerObserver {
   // The head has arrived; called once, before any event.
   virtual void on_head(const ResponseHead& head) = 0;
   // An event stream delivered an event with this data (invalid UTF-8
-  // replaced); called as each event completes.
-  virtual void on_event(std::string data) = 0;
+  // replaced); called as each event completes. The view is valid only for
+  // the call.
+  virtual void on_event(std::string_view data) = 0;
 };
 
 // A whole answer, once the reading has ended.
@@ -77,10 +78,15 @@ struct HttpResponse {
   // after the head, or "stream ended early" for an event stream closed
   // before the end its framing gives. None when it is complete.
   std::optional<NetFailure> failure;
+  // Where an event stream can be resumed: the id of its last event (empty
+  // when its events carried none) and the reconnection time it asked for.
+  std::string last_event_id{};
+  std::optional<uint64_t> retry_ms{};
 };
 
 // Takes an answer's bytes as they arrive. The head ends at the first
-// "\r\n\r\n"; the body is everything after it until the server closes, or
+// "\r\n\r\n"; interim answers (status 1xx) before the final one are
+// skipped whole, head only, as HTTP clients must. The body is everything after it until the server closes, or
 // until the end its framing gives: a chunked body's last chunk, otherwise
 // Content-Length bytes. Servers may keep the connection open after that
 // although the request asked them not to. An event-stream body goes to the

@@ -201,6 +201,10 @@ TEST_F(BridgeTest, RelaysEndpointAnswersByStatus) {
                   "7\r\n{\"id\":5\r\n4;x=y\r\n,\"re\r\nA\r\nsult\":{}}\n\r\n0\r\n\r\n",
                   "Transfer-Encoding: chunked\r\n"),
        ping(5), {R"({"id":5,"result":{}})"}},
+      {"100 Continue and 103 Early Hints before the reply",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" +
+           http_reply("HTTP/1.1 200 OK", R"({"jsonrpc":"2.0","id":8,"result":{}})"),
+       ping(8), {R"({"jsonrpc":"2.0","id":8,"result":{}})"}},
       {"202 without body", http_reply("HTTP/1.1 202 Accepted", ""),
        R"({"jsonrpc":"2.0","method":"notifications/initialized"})", {}},
       {"no HTTP answer", "garbage", ping(6), {error_line("6", kUnreachable)}},
@@ -212,7 +216,11 @@ TEST_F(BridgeTest, RelaysEndpointAnswersByStatus) {
     const BridgeRun run = run_bridge({endpoint_->url(), ""}, c.input + "\n");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(sorted(run.out_lines()), sorted(c.want));
-    EXPECT_EQ(endpoint_->requests().size(), 1u);
+    // An accepted initialized notification also opens the GET stream.
+    const std::vector<ReceivedRequest> requests = endpoint_->requests();
+    EXPECT_EQ(std::ranges::count_if(requests,
+                                    [](const ReceivedRequest& r) { return r.head.starts_with("POST "); }),
+              1);
   }
 }
 
