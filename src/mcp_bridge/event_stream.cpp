@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace mcp_bridge {
 namespace {
@@ -50,7 +51,7 @@ void EventStreamParser::feed(std::string_view bytes) {
       take_line(piece, false);
     } else {
       line_.append(piece);
-      take_line(line_, true);
+      take_line(line_.view(), true);
       line_.clear();
     }
     after_cr_ = bytes[end] == '\r';
@@ -62,7 +63,7 @@ void EventStreamParser::end_event() {
   last_event_id_ = id_buffer_;
   if (!has_data_) return;
   has_data_ = false;
-  std::string_view data(data_);
+  std::string_view data = data_.view();
   data.remove_prefix(data_start_);
   data.remove_suffix(1);  // the line feed after the last field
   on_event_(data);
@@ -90,7 +91,7 @@ void EventStreamParser::take_line(std::string_view line, bool owned) {
       // The first data line of an event, gathered across reads: take the
       // buffer over instead of copying it once more.
       data_start_ = static_cast<size_t>(value.data() - line_.data());
-      data_.swap(line_);
+      std::swap(data_, line_);
     } else {
       data_.append(value);
     }

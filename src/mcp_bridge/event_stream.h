@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "mcp_bridge/byte_buffer.h"
+
 namespace mcp_bridge {
 
 // Splits a stream into events the way the event-stream format does: lines
@@ -39,8 +41,8 @@ class EventStreamParser {
   void end_event();
 
   EventSink on_event_;
-  std::string line_;       // the current line, not yet ended
-  std::string data_;       // the current event's data, each field followed by LF
+  ByteBuffer line_;        // the current line, not yet ended
+  ByteBuffer data_;        // the current event's data, each field followed by LF
   size_t data_start_ = 0;  // where the data begins in data_
   bool has_data_ = false;  // a "data" field was seen in the current event
   bool after_cr_ = false;  // the last byte ended a line with CR

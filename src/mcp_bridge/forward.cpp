@@ -131,10 +131,10 @@ void ReplyWriter::note_whole_reply(std::string_view text, const nlohmann::json& 
 void ReplyWriter::take_payload(std::string_view text) {
   // Nobody waits for anything about a message without requests.
   if (ids_.empty()) return;
-  const std::optional<std::vector<MemberOutline>> outline = outline_message(text);
+  const std::optional<MessageOutline> outline = outline_message(text);
   if (!outline) return;
   bool relay = false;
-  for (const MemberOutline& member : *outline) {
+  for (const MemberOutline& member : outline->members) {
     if (!member.is_object) continue;
     if (member.has_method) {
       relay = true;  // the endpoint's own request or notification
@@ -152,7 +152,9 @@ void ReplyWriter::take_payload(std::string_view text) {
       note_whole_reply(text, *id);
     }
   }
-  if (relay) write_message_line(output_, text);
+  if (!relay) return;
+  if (outline->has_line_break) return write_message_line(output_, text);
+  write_output_line(output_, text);
 }
 
 void ReplyWriter::write_errors(std::string_view message) {

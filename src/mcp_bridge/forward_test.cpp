@@ -29,7 +29,7 @@ std::vector<std::string> replies_for(std::string_view message, const ResponseHea
   ReplyWriter writer(json::parse(message), session, output.channel());
   writer.on_head(head);
   for (const std::string& event : events) writer.on_event(event);
-  writer.finish(HttpResponse{head, head.event_stream ? "" : body, failure});
+  writer.finish(HttpResponse{head, ByteBuffer(head.event_stream ? "" : body), failure});
   return output.lines();
 }
 
@@ -173,7 +173,7 @@ TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
     const ResponseHead head{200, false, stream, "new", std::nullopt};
     writer.on_head(head);
     if (stream) writer.on_event(kInitialized);
-    writer.finish(HttpResponse{head, stream ? "" : kInitialized, std::nullopt});
+    writer.finish(HttpResponse{head, ByteBuffer(stream ? "" : kInitialized), std::nullopt});
     EXPECT_EQ(output.lines(), std::vector<std::string>{kInitialized});
     EXPECT_EQ(session.headers_for(false), (SessionHeaders{"new", "2025-06-18"}));
 
@@ -202,7 +202,7 @@ TEST(ReplyWriterTest, WritesNothingForACancelledRequest) {
   pending.cancel(2);
   EXPECT_FALSE(writer.waiting());
   EXPECT_TRUE(call->connection().aborted());
-  writer.finish(HttpResponse{kStreamHead, "", NetFailure{NetFailure::Kind::kOther, "read: reset"}});
+  writer.finish(HttpResponse{kStreamHead, ByteBuffer(), NetFailure{NetFailure::Kind::kOther, "read: reset"}});
   EXPECT_EQ(output.lines(), std::vector<std::string>{});
 }
 

@@ -273,7 +273,8 @@ NetResult<HttpResponse> ResponseReader::finish(std::optional<NetFailure> failure
   if (!failure && head_->event_stream && framed && !body_ended()) {
     failure = NetFailure{NetFailure::Kind::kOther, "stream ended early"};
   }
-  return HttpResponse{*head_, valid_utf8_or_replaced(std::move(body_)), std::move(failure),
+  if (!is_valid_utf8_fast(body_.view())) body_ = ByteBuffer(base::to_utf8_lossy(body_.view()));
+  return HttpResponse{*head_, std::move(body_), std::move(failure),
                       events_.last_event_id(), events_.retry_ms()};
 }
 

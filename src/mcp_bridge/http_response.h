@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "mcp_bridge/byte_buffer.h"
 #include "mcp_bridge/event_stream.h"
 #include "mcp_bridge/net_failure.h"
 
@@ -73,7 +74,7 @@ class AnswerObserver {
 // A whole answer, once the reading has ended.
 struct HttpResponse {
   ResponseHead head;
-  std::string body;  // de-chunked, invalid UTF-8 replaced; empty for an event stream
+  ByteBuffer body;  // de-chunked, invalid UTF-8 replaced; empty for an event stream
   // Why the answer ended before it was complete: the failure of a read
   // after the head, or "stream ended early" for an event stream closed
   // before the end its framing gives. None when it is complete.
@@ -117,7 +118,7 @@ class ResponseReader {
   AnswerObserver& observer_;
   std::optional<ResponseHead> head_;
   std::string received_;  // the head, while it is incomplete
-  std::string body_;
+  ByteBuffer body_;
   size_t body_received_ = 0;  // body bytes taken so far (after de-chunking)
   std::string decoded_;  // scratch space for de-chunked bytes
   ChunkedDecoder chunks_;

@@ -1,11 +1,44 @@
 #include "mcp_bridge/message_outline.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mcp_bridge/jsonrpc.h"
 
 namespace mcp_bridge {
 namespace {
+
+#if defined(__SSE2__)
+struct Masks {
+  uint64_t quote = 0;
+  uint64_t backslash = 0;
+  uint64_t control = 0;  // bytes below 0x20
+};
+
+// One bit per byte of the 64 at `p`.
+Masks masks_of(const char* p) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  Masks m;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const auto bits = [](__m128i v) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v)));
+    };
+    const int shift = 16 * part;
+    m.quote |= bits(_mm_cmpeq_epi8(block, quote)) << shift;
+    m.backslash |= bits(_mm_cmpeq_epi8(block, backslash)) << shift;
+    // Below 0x20: the unsigned minimum with 0x20 is not 0x20.
+    m.control |= (bits(_mm_cmpeq_epi8(_mm_min_epu8(block, space), space)) ^ 0xFFFF) << shift;
+  }
+  return m;
+}
+#endif
 
 class Scanner {
  public:
@@ -25,27 +58,53 @@ class Scanner {
     return true;
   }
 
-  // Skips a string starting at the current '"'; false when it never ends.
+  // Skips a string starting at the current '"'; false when it never ends or
+  // holds a raw control character.
   bool skip_string() {
-    const size_t open = pos_;
-    size_t from = open + 1;
-    for (;;) {
-      const void* found = from < text_.size()
-                              ? std::memchr(text_.data() + from, '"', text_.size() - from)
-                              : nullptr;
-      if (found == nullptr) return false;
-      const auto quote = static_cast<size_t>(static_cast<const char*>(found) - text_.data());
-      size_t backslashes = 0;
-      while (quote - backslashes > open + 1 && text_[quote - backslashes - 1] == '\\') {
-        ++backslashes;
-      }
-      if (backslashes % 2 == 0) {
-        pos_ = quote + 1;
+    size_t at = pos_ + 1;
+    const size_t n = text_.size();
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time: a bit per quote, backslash and control
+    // character, then the stops in order. An escape clears the bit of the
+    // character it escapes, in this block or, from the last byte, the next.
+    bool escaped_first = false;
+    while (at + 64 <= n) {
+      const Masks m = masks_of(text_.data() + at);
+      uint64_t stops = m.quote | m.backslash | m.control;
+      if (escaped_first) stops &= ~uint64_t{1};
+      escaped_first = false;
+      while (stops != 0) {
+        const int i = __builtin_ctzll(stops);
+        const uint64_t bit = uint64_t{1} << i;
+        if ((m.backslash & bit) != 0) {
+          if (i == 63) {
+            escaped_first = true;
+            break;
+          }
+          stops &= ~(bit | bit << 1);
+          continue;
+        }
+        if ((m.quote & bit) == 0) return false;  // a raw control character
+        pos_ = at + static_cast<size_t>(i) + 1;
         return true;
       }
-      from = quote + 1;
+      at += 64;
     }
+    if (escaped_first) ++at;
+#endif
+    while (at < n) {
+      const char c = text_[at];
+      if (c == '"') {
+        pos_ = at + 1;
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      at += c == '\\' ? 2 : 1;
+    }
+    return false;
   }
+
+  bool has_line_break() const { return line_break_; }
 
   // Skips one value of any kind; returns its text, or nothing when it is
   // malformed.
@@ -91,8 +150,13 @@ class Scanner {
 
  private:
   void skip_space() {
-    while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) != nullptr &&
-           text_[pos_] != '\0') {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '\r' || c == '\n') {
+        line_break_ = true;
+      } else if (c != ' ' && c != '\t') {
+        return;
+      }
       ++pos_;
     }
   }
@@ -107,7 +171,9 @@ class Scanner {
         continue;
       }
       ++pos_;
-      if (c == '{' || c == '[') {
+      if (c == '\r' || c == '\n') {
+        line_break_ = true;
+      } else if (c == '{' || c == '[') {
         ++depth;
       } else if ((c == '}' || c == ']') && --depth == 0) {
         return true;
@@ -128,11 +194,12 @@ class Scanner {
 
   std::string_view text_;
   size_t pos_ = 0;
+  bool line_break_ = false;
 };
 
 }  // namespace
 
-std::optional<std::vector<MemberOutline>> outline_message(std::string_view text) {
+std::optional<MessageOutline> outline_message(std::string_view text) {
   Scanner scanner(text);
   std::vector<MemberOutline> members;
   if (scanner.next_is('{')) {
@@ -154,7 +221,7 @@ std::optional<std::vector<MemberOutline>> outline_message(std::string_view text)
     return std::nullopt;
   }
   if (!scanner.at_end()) return std::nullopt;
-  return members;
+  return MessageOutline{std::move(members), scanner.has_line_break()};
 }
 
 }  // namespace mcp_bridge

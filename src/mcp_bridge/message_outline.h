@@ -19,13 +19,20 @@ struct MemberOutline {
   friend bool operator==(const MemberOutline&, const MemberOutline&) = default;
 };
 
+struct MessageOutline {
+  std::vector<MemberOutline> members;
+  // A CR or LF between tokens (the only place JSON allows them raw).
+  bool has_line_break = false;
+};
+
 // The members of `text`: the elements of an array, or the object itself.
 // Nothing when `text` is not one object or array surrounded by JSON white
-// space, as far as its structure shows: strings must end, keys be strings
-// followed by ":", members be separated by "," and brackets close. Numbers
-// and literals are passed over unchecked, and so are the contents of
-// strings, which are skipped with memchr; the caller parses the one value it
-// needs (an id). A later duplicate key wins, as in a full parse.
-std::optional<std::vector<MemberOutline>> outline_message(std::string_view text);
+// space, as far as its structure shows: strings must end and hold no raw
+// control character, keys be strings followed by ":", members be separated
+// by "," and brackets close. Numbers and literals are passed over unchecked,
+// and so are escapes; string contents are skipped 64 bytes at a time.
+// The caller parses the one value it needs (an id). A later duplicate key
+// wins, as in a full parse.
+std::optional<MessageOutline> outline_message(std::string_view text);
 
 }  // namespace mcp_bridge

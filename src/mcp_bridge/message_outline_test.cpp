@@ -33,15 +33,39 @@ TEST(OutlineMessageTest, FindsIdsAndKindsWithoutParsing) {
     SCOPED_TRACE(c.text);
     const auto got = outline_message(c.text);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, c.want);
+    EXPECT_EQ(got->members, c.want);
+    EXPECT_FALSE(got->has_line_break);
   }
 }
 
+TEST(OutlineMessageTest, SkipsLongStringsWithEscapesAnywhere) {
+  // Strings go 64 bytes at a time; each shift puts the escapes across
+  // another place, the block's end included.
+  for (size_t lead = 0; lead < 140; ++lead) {
+    const std::string text = R"({"result":")" + std::string(lead, 'a') + R"(\\\"\\)" +
+                             std::string(100, 'b') + R"(","id":"z"})";
+    SCOPED_TRACE(text);
+    const auto got = outline_message(text);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->members, std::vector<MemberOutline>{object(R"("z")", false, true)});
+  }
+}
+
+TEST(OutlineMessageTest, TellsWhetherLinesMustBeJoined) {
+  const auto breaks = [](std::string_view text) { return outline_message(text)->has_line_break; };
+  EXPECT_FALSE(breaks(R"({"id":1,"result":{"text":"a\nb"}})"));
+  EXPECT_TRUE(breaks("{\r\n  \"id\": 1,\n  \"result\": {}\n}\n"));
+  EXPECT_TRUE(breaks("{\"id\":1,\"result\":[1,\n2]}"));
+}
+
 TEST(OutlineMessageTest, RefusesWhatIsNotOneObjectOrArray) {
-  for (const std::string_view text : {
+  for (const std::string& text : std::initializer_list<std::string>{
            "", "Internal Server Error", "7", R"("id")", R"({"id":1,"result":"open)",
            R"({"id":1 "result":{}})", R"({id:1})", R"({"id":1,"result":{})",
            R"({"id":1,"result":{}} {})", R"([{"id":1},])", R"({"a":"\\"})" "\"}",
+           // Raw control characters are not allowed in strings, short or long.
+           "{\"id\":1,\"result\":\"a\nb\"}",
+           "{\"id\":1,\"result\":\"" + std::string(20, 'a') + "\tb\"}",
        }) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(outline_message(text).has_value());

@@ -18,7 +18,10 @@ class ServerMessages final : public AnswerObserver {
   void on_head(const ResponseHead&) override {}
   void on_event(std::string_view data) override {
     ++events_;
-    if (outline_message(data)) write_message_line(output_, data);
+    const std::optional<MessageOutline> outline = outline_message(data);
+    if (!outline) return;
+    if (outline->has_line_break) return write_message_line(output_, data);
+    write_output_line(output_, data);
   }
 
   size_t events() const { return events_; }

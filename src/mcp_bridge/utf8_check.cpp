@@ -14,6 +14,13 @@ bool is_valid_utf8_fast(std::string_view text) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
+    // Four words at a time, then one: the compiler keeps this branch-light.
+    while (i + 32 <= n) {
+      uint64_t w[4];
+      std::memcpy(w, p + i, sizeof w);
+      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
+      i += 32;
+    }
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, p + i, sizeof word);

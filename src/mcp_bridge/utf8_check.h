@@ -1,4 +1,4 @@
-// UTF-8 checks for answers of any size: ASCII goes eight bytes at a time.
+// UTF-8 checks for answers of any size: ASCII goes 32 bytes at a time.
 #pragma once
 
 #include <string>
