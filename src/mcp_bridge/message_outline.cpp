@@ -40,6 +40,22 @@ Masks masks_of(const char* p) {
 }
 #endif
 
+// The bytes escaped by a backslash among the 64 whose backslashes are
+// `backslash`: every byte right after an odd-length run of backslashes.
+// `carry` says the first byte is escaped by the block before, and is set
+// for the next block. Runs are told apart by where they start: adding a
+// run's odd start bit to the run carries past its end.
+uint64_t escaped_bytes(uint64_t backslash, uint64_t& carry) {
+  constexpr uint64_t kEvenBits = 0x5555555555555555ULL;
+  backslash &= ~carry;  // an escaped backslash escapes nothing
+  const uint64_t follows_backslash = backslash << 1 | carry;
+  const uint64_t odd_starts = backslash & ~kEvenBits & ~follows_backslash;
+  uint64_t even_sequences = 0;
+  carry = __builtin_add_overflow(odd_starts, backslash, &even_sequences) ? 1 : 0;
+  const uint64_t invert = even_sequences << 1;
+  return (kEvenBits ^ invert) & follows_backslash;
+}
+
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
@@ -64,33 +80,27 @@ class Scanner {
     size_t at = pos_ + 1;
     const size_t n = text_.size();
 #if defined(__SSE2__)
-    // Sixty-four bytes at a time: a bit per quote, backslash and control
-    // character, then the stops in order. An escape clears the bit of the
-    // character it escapes, in this block or, from the last byte, the next.
-    bool escaped_first = false;
+    // Sixty-four bytes at a time, without a step per escape: a bit per quote,
+    // backslash and control character; the escaped characters follow from
+    // the runs of backslashes (an odd run escapes the byte after it), and
+    // the string ends at the first quote that is not escaped.
+    uint64_t escape_carry = 0;  // the next block's first byte is escaped
     while (at + 64 <= n) {
       const Masks m = masks_of(text_.data() + at);
-      uint64_t stops = m.quote | m.backslash | m.control;
-      if (escaped_first) stops &= ~uint64_t{1};
-      escaped_first = false;
-      while (stops != 0) {
-        const int i = __builtin_ctzll(stops);
-        const uint64_t bit = uint64_t{1} << i;
-        if ((m.backslash & bit) != 0) {
-          if (i == 63) {
-            escaped_first = true;
-            break;
-          }
-          stops &= ~(bit | bit << 1);
-          continue;
-        }
-        if ((m.quote & bit) == 0) return false;  // a raw control character
-        pos_ = at + static_cast<size_t>(i) + 1;
-        return true;
+      const uint64_t escaped = escaped_bytes(m.backslash, escape_carry);
+      const uint64_t quotes = m.quote & ~escaped;
+      if (quotes == 0) {
+        if (m.control != 0) return false;
+        at += 64;
+        continue;
       }
-      at += 64;
+      const int end = __builtin_ctzll(quotes);
+      // Control characters before the closing quote.
+      if ((m.control & ((uint64_t{1} << end) - 1)) != 0) return false;
+      pos_ = at + static_cast<size_t>(end) + 1;
+      return true;
     }
-    if (escaped_first) ++at;
+    if (escape_carry != 0) ++at;
 #endif
     while (at < n) {
       const char c = text_[at];

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <random>
 #include <string>
 
 namespace mcp_bridge {
@@ -48,6 +51,29 @@ TEST(OutlineMessageTest, SkipsLongStringsWithEscapesAnywhere) {
     const auto got = outline_message(text);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->members, std::vector<MemberOutline>{object(R"("z")", false, true)});
+  }
+}
+
+TEST(OutlineMessageTest, EndsStringsWhereAFullParseDoes) {
+  // Random strings of backslash escapes, letters and the odd bare quote,
+  // long enough to span several blocks; the id after the string is found
+  // exactly when the JSON parser finds it.
+  std::mt19937 random(7);
+  // The bare quote last: half the rounds leave it out and must find the end.
+  const std::string_view kPieces[] = {R"(\\)", R"(\")", "a", "a", "\\n", "\""};
+  for (int round = 0; round < 4000; ++round) {
+    const size_t pieces = std::size(kPieces) - (round % 2 == 0 ? 1 : 0);
+    std::string content;
+    const int length = static_cast<int>(random() % 200);
+    for (int i = 0; i < length; ++i) content += kPieces[random() % pieces];
+    const std::string text = R"({"result":")" + content + R"(","id":5})";
+    SCOPED_TRACE(text);
+    const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto got = outline_message(text);
+    ASSERT_EQ(got.has_value(), !parsed.is_discarded());
+    if (got) {
+      EXPECT_EQ(got->members, std::vector<MemberOutline>{object("5", false, true)});
+    }
   }
 }
 
