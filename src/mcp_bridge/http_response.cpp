@@ -154,7 +154,8 @@ Result<ResponseHead> parse_response_head(std::string_view raw_head) {
   return parsed;
 }
 
-void ChunkedDecoder::feed(std::string_view bytes, std::string& out) {
+void ChunkedDecoder::feed(std::string_view bytes,
+                          const std::function<void(std::string_view)>& sink) {
   while (!bytes.empty() && state_ != State::kFinished) {
     switch (state_) {
       case State::kSizeLine: {
@@ -177,7 +178,7 @@ void ChunkedDecoder::feed(std::string_view bytes, std::string& out) {
       }
       case State::kData: {
         const size_t take = std::min(remaining_, bytes.size());
-        out.append(bytes.substr(0, take));
+        sink(bytes.substr(0, take));
         bytes.remove_prefix(take);
         remaining_ -= take;
         if (remaining_ == 0) {
@@ -252,18 +253,22 @@ bool ResponseReader::body_ended() const {
 
 void ResponseReader::take_body(std::string_view bytes) {
   if (head_->chunked) {
-    decoded_.clear();
-    chunks_.feed(bytes, decoded_);
-    bytes = decoded_;
-  } else if (head_->content_length) {
+    chunks_.feed(bytes, [this](std::string_view data) { take_body_data(data); });
+    return;
+  }
+  if (head_->content_length) {
     const size_t length = *head_->content_length;
     bytes = bytes.substr(0, length - std::min(body_received_, length));
   }
-  body_received_ += bytes.size();
+  take_body_data(bytes);
+}
+
+void ResponseReader::take_body_data(std::string_view data) {
+  body_received_ += data.size();
   if (head_->event_stream) {
-    events_.feed(bytes);
+    events_.feed(data);
   } else {
-    body_.append(bytes);
+    body_.append(data);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,13 @@ struct ResponseHead {
 // what arrives after that, trailers included, is ignored.
 class ChunkedDecoder {
  public:
+  // Hands the data decoded from `bytes` to `sink`, as pieces of `bytes`
+  // (nothing is copied).
+  void feed(std::string_view bytes, const std::function<void(std::string_view)>& sink);
   // Appends the data decoded from `bytes` to `out`.
-  void feed(std::string_view bytes, std::string& out);
+  void feed(std::string_view bytes, std::string& out) {
+    feed(bytes, [&out](std::string_view piece) { out.append(piece); });
+  }
   // True once decoding has stopped; no later byte can add data.
   bool finished() const { return state_ == State::kFinished; }
 
@@ -114,13 +120,13 @@ class ResponseReader {
 
  private:
   void take_body(std::string_view bytes);
+  void take_body_data(std::string_view data);
 
   AnswerObserver& observer_;
   std::optional<ResponseHead> head_;
   std::string received_;  // the head, while it is incomplete
   ByteBuffer body_;
   size_t body_received_ = 0;  // body bytes taken so far (after de-chunking)
-  std::string decoded_;  // scratch space for de-chunked bytes
   ChunkedDecoder chunks_;
   EventStreamParser events_;
 };
