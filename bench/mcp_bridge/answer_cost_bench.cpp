@@ -8,7 +8,8 @@
 // (user + system, from wait4) minus that of the same run with tiny answers
 // (start-up, threads, connections) is divided by the MiB written. The floor
 // is cat moving the same bytes from one pipe to another, its start-up
-// subtracted the same way. Answers are either prose with a quote now and
+// subtracted the same way. The figures are medians over the iterations, and
+// the ratio of the fastest bridge run to the fastest cat run. Answers are either prose with a quote now and
 // then, or a JSON document carried as text, the worst case for finding the
 // end of a string: an escaped quote every few bytes.
 #include <benchmark/benchmark.h>
@@ -202,6 +203,8 @@ void BM_AnswerCost(benchmark::State& state) {
   state.counters["bridge_ms_per_MiB"] = bridge;
   state.counters["cat_ms_per_MiB"] = floor;
   state.counters["ratio"] = bridge / floor;
+  // The machine is shared: the fastest runs are the least disturbed ones.
+  state.counters["fastest_ratio"] = bridge_costs.front() / floor_costs.front();
 }
 BENCHMARK(BM_AnswerCost)
     ->ArgNames({"stream", "MiB", "escaped"})

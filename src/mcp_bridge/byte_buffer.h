@@ -13,7 +13,7 @@ namespace mcp_bridge {
 
 class ByteBuffer {
  public:
-  static constexpr size_t kMappedFrom = size_t{8} << 20;
+  static constexpr size_t kMappedFrom = size_t{4} << 20;
 
   ByteBuffer() = default;
   // NOLINTNEXTLINE(google-explicit-constructor): stands in for a string.
