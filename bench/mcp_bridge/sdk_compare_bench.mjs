@@ -8,9 +8,18 @@
 // "concurrent" fires 200 calls at once and divides the wall time by 200.
 // CPU is the time used by this process (client and endpoint) plus, for the
 // bridge, the bridge process itself.
+//
+// BM_LargeResult then times one call whose result is a 5 MiB text, end to
+// end (median over rounds), with the endpoint in a process of its own so
+// that the processor time splits into endpoint, client (this process) and
+// bridge.
 //   ORVANTA_SIDECAR=build/orvanta-sidecar node bench/mcp_bridge/sdk_compare_bench.mjs
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
 import { connectDirect, connectThroughBridge } from '../../tests/mcp_bridge/sdk/clients.mjs';
 import { startEndpoint } from '../../tests/mcp_bridge/sdk/endpoint.mjs';
@@ -92,4 +101,60 @@ for (const mode of ['json', 'stream']) {
   await bridged.client.close();
   await direct.client.close();
   await endpoint.close();
+}
+
+// The SDK endpoint as a program of its own.
+async function endpointProcess(mode) {
+  const token = 'bench-token';
+  const child = spawn(process.execPath,
+    [fileURLToPath(new URL('../../tests/mcp_bridge/sdk/endpoint.mjs', import.meta.url)), mode, token],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const [line] = await once(createInterface({ input: child.stdout }), 'line');
+  return { url: `http://127.0.0.1:${JSON.parse(line).port}/mcp`, token, child };
+}
+
+const LARGE_BYTES = 5 * 1024 * 1024;
+const LARGE_ROUNDS = Number(process.env.LARGE_ROUNDS ?? 20);
+for (const mode of ['json', 'stream']) {
+  const endpoint = await endpointProcess(mode);
+  const bridged = await connectThroughBridge(endpoint);
+  const direct = await connectDirect(endpoint);
+  const peers = {
+    bridge: { client: bridged.client, pid: bridged.transport.pid },
+    sdk_http: { client: direct.client, pid: undefined },
+  };
+  const callLarge = (client) => client.callTool({ name: 'large', arguments: { bytes: LARGE_BYTES } },
+    undefined, { timeout: 120000 });
+  const results = { bridge: [], sdk_http: [] };
+  for (let round = 0; round <= LARGE_ROUNDS; ++round) {
+    const order = round % 2 === 0 ? ['bridge', 'sdk_http'] : ['sdk_http', 'bridge'];
+    for (const name of order) {
+      const peer = peers[name];
+      const before = { own: ownCpuMs(), bridge: processCpuMs(peer.pid),
+        endpoint: processCpuMs(endpoint.child.pid) };
+      const t0 = performance.now();
+      const result = await callLarge(peer.client);
+      const wall = performance.now() - t0;
+      if (result.content[0].text.length !== LARGE_BYTES) throw new Error('short result');
+      // Round 0 warms both up.
+      if (round > 0) {
+        results[name].push({ wall, client: ownCpuMs() - before.own,
+          bridge: processCpuMs(peer.pid) - before.bridge,
+          endpoint: processCpuMs(endpoint.child.pid) - before.endpoint });
+      }
+    }
+  }
+  // Processor time comes in clock ticks of 10 ms: the mean over all rounds
+  // is the figure, not the median of mostly zero or one tick.
+  console.log(`BM_LargeResult/${mode}/5MiB  (wall: median of ${LARGE_ROUNDS}; cpu: mean, ms/call)`);
+  for (const name of ['bridge', 'sdk_http']) {
+    const mean = (key) => (results[name].reduce((sum, r) => sum + r[key], 0) /
+      results[name].length).toFixed(1);
+    const wall = median(results[name].map((r) => r.wall)).toFixed(1);
+    console.log(`  ${name.padEnd(8)} wall ${wall} ms  cpu: endpoint ${mean('endpoint')}` +
+      `  client ${mean('client')}  bridge ${mean('bridge')}`);
+  }
+  await bridged.client.close();
+  await direct.client.close();
+  endpoint.child.kill();
 }

@@ -12,7 +12,9 @@
 #include "base/text.h"
 #include "mcp_bridge/messages.h"
 #include "mcp_bridge/output_channel.h"
+#include "mcp_bridge/call_control.h"
 #include "mcp_bridge/relay.h"
+#include "mcp_bridge/server_stream.h"
 #include "mcp_bridge/session_state.h"
 #include "mcp_bridge/target.h"
 #include "mcp_bridge/worker_set.h"
@@ -46,11 +48,17 @@ int run() {
   // Write errors on standard output are ignored, which needs EPIPE instead
   // of the default fatal signal once the client closes its end.
   std::signal(SIGPIPE, SIG_IGN);
+  // Lines are read through a buffer of the stream's own, not C stdio's.
+  std::ios::sync_with_stdio(false);
   {
     SessionState session;
     OutputChannel output(stdout);
+    PendingCalls pending;
+    const Endpoint endpoint{*target, token};
+    ServerStream server_stream(endpoint, session, output);
+    BridgeContext bridge{endpoint, session, output, pending, &server_stream};
     WorkerSet workers;
-    relay_lines(std::cin, *target, token, session, output, workers);
+    relay_lines(std::cin, bridge, workers);
   }
   OPENSSL_cleanse(token.data(), token.size());
   return 0;

@@ -70,7 +70,7 @@ class OneShotServer {
 class IgnoringObserver final : public AnswerObserver {
  public:
   void on_head(const ResponseHead&) override {}
-  void on_event(std::string) override {}
+  void on_event(std::string_view) override {}
 };
 
 NetResult<HttpResponse> exchange(const BridgeTarget& target, std::string_view body,

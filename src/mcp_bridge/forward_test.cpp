@@ -29,7 +29,7 @@ std::vector<std::string> replies_for(std::string_view message, const ResponseHea
   ReplyWriter writer(json::parse(message), session, output.channel());
   writer.on_head(head);
   for (const std::string& event : events) writer.on_event(event);
-  writer.finish(HttpResponse{head, head.event_stream ? "" : body, failure});
+  writer.finish(HttpResponse{head, ByteBuffer(head.event_stream ? "" : body), failure});
   return output.lines();
 }
 
@@ -37,6 +37,16 @@ ResponseHead json_head(uint16_t status) {
   return ResponseHead{status, false, false, std::nullopt, std::nullopt};
 }
 const ResponseHead kStreamHead{200, true, true, std::nullopt, std::nullopt};
+
+// A bridge context for a target, with its own session and pending calls.
+struct TestBridge {
+  explicit TestBridge(const BridgeTarget& target, Timeouts timeouts = kDefaultTimeouts)
+      : bridge{Endpoint{target, "", timeouts}, session, output.channel(), pending} {}
+  test_support::CapturedOutput output;
+  SessionState session;
+  PendingCalls pending;
+  BridgeContext bridge;
+};
 
 std::string no_reply(uint16_t status) {
   return fmt::format("Orvanta answered HTTP {} without a reply to this request.", status);
@@ -163,7 +173,7 @@ TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
     const ResponseHead head{200, false, stream, "new", std::nullopt};
     writer.on_head(head);
     if (stream) writer.on_event(kInitialized);
-    writer.finish(HttpResponse{head, stream ? "" : kInitialized, std::nullopt});
+    writer.finish(HttpResponse{head, ByteBuffer(stream ? "" : kInitialized), std::nullopt});
     EXPECT_EQ(output.lines(), std::vector<std::string>{kInitialized});
     EXPECT_EQ(session.headers_for(false), (SessionHeaders{"new", "2025-06-18"}));
 
@@ -177,15 +187,33 @@ TEST(ReplyWriterTest, TakesSessionAndVersionFromTheInitializeAnswer) {
   }
 }
 
-TEST(ForwardMessageTest, AnswersInvalidJsonWithoutConnecting) {
+TEST(ReplyWriterTest, WritesNothingForACancelledRequest) {
+  const std::string batch = R"([{"id":1,"method":"a"},{"id":2,"method":"b"}])";
   test_support::CapturedOutput output;
+  SessionState session;
+  PendingCalls pending;
+  const std::shared_ptr<PendingCall> call = pending.add({1, 2});
+  ReplyWriter writer(json::parse(batch), session, output.channel(), call.get());
+  writer.on_head(kStreamHead);
+  pending.cancel(1);
+  EXPECT_TRUE(writer.waiting());
+  writer.on_event(R"({"id":1,"result":{}})");
+  EXPECT_FALSE(call->connection().aborted());  // request 2 is still wanted
+  pending.cancel(2);
+  EXPECT_FALSE(writer.waiting());
+  EXPECT_TRUE(call->connection().aborted());
+  writer.finish(HttpResponse{kStreamHead, ByteBuffer(), NetFailure{NetFailure::Kind::kOther, "read: reset"}});
+  EXPECT_EQ(output.lines(), std::vector<std::string>{});
+}
+
+TEST(ForwardMessageTest, AnswersInvalidJsonWithoutConnecting) {
   // A target nobody listens on: any attempt to connect would add an
   // unreachable error for the id.
   const test_support::LoopbackPort closed(/*listening=*/false);
-  SessionState session;
-  forward_message({"127.0.0.1", "/mcp", closed.port()}, "", session, "{\"id\":7",
-                  output.channel());
-  EXPECT_EQ(output.lines(), std::vector<std::string>{error_reply_line(nullptr, kInvalidJsonMessage)});
+  TestBridge test({"127.0.0.1", "/mcp", closed.port()});
+  forward_message(test.bridge, "{\"id\":7");
+  EXPECT_EQ(test.output.lines(),
+            std::vector<std::string>{error_reply_line(nullptr, kInvalidJsonMessage)});
 }
 
 TEST(ForwardMessageTest, AnswersIdsWhenNothingListens) {
@@ -203,21 +231,19 @@ TEST(ForwardMessageTest, AnswersIdsWhenNothingListens) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
-    test_support::CapturedOutput output;
-    SessionState session;
-    forward_message(target, "", session, c.line, output.channel());
-    EXPECT_EQ(output.lines(), c.want);
+    TestBridge test(target);
+    forward_message(test.bridge, c.line);
+    EXPECT_EQ(test.output.lines(), c.want);
   }
 }
 
 TEST(ForwardMessageTest, TimesOutOnEndpointThatNeverAnswers) {
   const test_support::LoopbackPort silent(/*listening=*/true);
-  test_support::CapturedOutput output;
   const Timeouts kShort{std::chrono::milliseconds(200), std::chrono::seconds(5)};
-  SessionState session;
-  forward_message({"127.0.0.1", "/mcp", silent.port()}, "", session,
-                  R"({"id":"slow","method":"x"})", output.channel(), kShort);
-  EXPECT_EQ(output.lines(), std::vector<std::string>{error_reply_line("slow", kTimedOutMessage)});
+  TestBridge test({"127.0.0.1", "/mcp", silent.port()}, kShort);
+  forward_message(test.bridge, R"({"id":"slow","method":"x"})");
+  EXPECT_EQ(test.output.lines(),
+            std::vector<std::string>{error_reply_line("slow", kTimedOutMessage)});
 }
 
 TEST(AnswerUndeliverableTest, AnswersIdsAsUnreachable) {

@@ -29,4 +29,22 @@ std::string format_request_head(const BridgeTarget& target, std::string_view tok
       optional_line("MCP-Protocol-Version", session.protocol_version), body_length);
 }
 
+std::string format_bodiless_head(std::string_view method, const BridgeTarget& target,
+                                 std::string_view token, const SessionHeaders& session,
+                                 std::string_view last_event_id) {
+  return fmt::format(
+      "{} {} HTTP/1.1\r\n"
+      "Host: {}:{}\r\n"
+      "{}"
+      "Authorization: Bearer {}\r\n"
+      "{}{}{}"
+      "Connection: close\r\n"
+      "\r\n",
+      method, target.path, target.host, target.port,
+      method == "GET" ? "Accept: text/event-stream\r\n" : "", token,
+      optional_line("Mcp-Session-Id", session.session_id),
+      optional_line("MCP-Protocol-Version", session.protocol_version),
+      optional_line("Last-Event-ID", last_event_id));
+}
+
 }  // namespace mcp_bridge

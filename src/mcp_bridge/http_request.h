@@ -19,4 +19,13 @@ namespace mcp_bridge {
 std::string format_request_head(const BridgeTarget& target, std::string_view token,
                                 size_t body_length, const SessionHeaders& session = {});
 
+// The head of a request without body, for the session's own requests:
+// "GET" opens an event stream on which the endpoint sends messages of its own,
+// or resumes one after `last_event_id` (not sent when empty); "DELETE" ends
+// the session. Same Host, Authorization, session and Connection lines as a
+// POST.
+std::string format_bodiless_head(std::string_view method, const BridgeTarget& target,
+                                 std::string_view token, const SessionHeaders& session,
+                                 std::string_view last_event_id = {});
+
 }  // namespace mcp_bridge

@@ -10,12 +10,15 @@
 
 #include "base/text.h"
 #include "mcp_bridge/decimal.h"
+#include "mcp_bridge/utf8_check.h"
 
 namespace mcp_bridge {
 namespace {
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
+// A body's announced length is trusted this far when making room for it.
+constexpr size_t kMaxReservedBody = size_t{64} << 20;
 
 // Position just past the code point at `i` and whether it is Unicode white
 // space. `text` is valid UTF-8.
@@ -127,7 +130,7 @@ std::optional<size_t> parse_length(std::string_view text) {
 class DroppingObserver final : public AnswerObserver {
  public:
   void on_head(const ResponseHead&) override {}
-  void on_event(std::string) override {}
+  void on_event(std::string_view) override {}
 };
 
 }  // namespace
@@ -151,7 +154,8 @@ Result<ResponseHead> parse_response_head(std::string_view raw_head) {
   return parsed;
 }
 
-void ChunkedDecoder::feed(std::string_view bytes, std::string& out) {
+void ChunkedDecoder::feed(std::string_view bytes,
+                          const std::function<void(std::string_view)>& sink) {
   while (!bytes.empty() && state_ != State::kFinished) {
     switch (state_) {
       case State::kSizeLine: {
@@ -174,7 +178,7 @@ void ChunkedDecoder::feed(std::string_view bytes, std::string& out) {
       }
       case State::kData: {
         const size_t take = std::min(remaining_, bytes.size());
-        out.append(bytes.substr(0, take));
+        sink(bytes.substr(0, take));
         bytes.remove_prefix(take);
         remaining_ -= take;
         if (remaining_ == 0) {
@@ -205,7 +209,10 @@ std::string decode_chunked_body(std::string_view body) {
 
 ResponseReader::ResponseReader(AnswerObserver& observer)
     : observer_(observer),
-      events_([this](std::string data) { observer_.on_event(base::to_utf8_lossy(data)); }) {}
+      events_([this](std::string_view data) {
+        if (is_valid_utf8_fast(data)) return observer_.on_event(data);
+        observer_.on_event(base::to_utf8_lossy(data));
+      }) {}
 
 Result<void> ResponseReader::feed(std::string_view bytes) {
   if (head_) {
@@ -213,15 +220,26 @@ Result<void> ResponseReader::feed(std::string_view bytes) {
     return {};
   }
   // The end of the head may straddle the previous bytes and these.
-  const size_t search_from = received_.size() < 3 ? 0 : received_.size() - 3;
+  size_t search_from = received_.size() < 3 ? 0 : received_.size() - 3;
   received_.append(bytes);
-  const size_t head_end = received_.find(kHeadEnd, search_from);
-  if (head_end == std::string::npos) return {};
-  auto head = parse_response_head(std::string_view(received_).substr(0, head_end));
-  if (!head) return fail(std::move(head.error()));
-  head_ = std::move(*head);
-  const std::string rest = received_.substr(head_end + kHeadEnd.size());
-  received_ = std::string();
+  for (;;) {
+    const size_t head_end = received_.find(kHeadEnd, search_from);
+    if (head_end == std::string::npos) return {};
+    auto head = parse_response_head(std::string_view(received_).substr(0, head_end));
+    if (!head) return fail(std::move(head.error()));
+    received_.erase(0, head_end + kHeadEnd.size());
+    if (head->status >= 100 && head->status < 200) {
+      // An interim answer has no body; the real one follows.
+      search_from = 0;
+      continue;
+    }
+    head_ = std::move(*head);
+    break;
+  }
+  const std::string rest = std::exchange(received_, std::string());
+  if (!head_->chunked && !head_->event_stream && head_->content_length) {
+    body_.reserve(std::min(*head_->content_length, kMaxReservedBody));
+  }
   observer_.on_head(*head_);
   take_body(rest);
   return {};
@@ -235,18 +253,22 @@ bool ResponseReader::body_ended() const {
 
 void ResponseReader::take_body(std::string_view bytes) {
   if (head_->chunked) {
-    decoded_.clear();
-    chunks_.feed(bytes, decoded_);
-    bytes = decoded_;
-  } else if (head_->content_length) {
+    chunks_.feed(bytes, [this](std::string_view data) { take_body_data(data); });
+    return;
+  }
+  if (head_->content_length) {
     const size_t length = *head_->content_length;
     bytes = bytes.substr(0, length - std::min(body_received_, length));
   }
-  body_received_ += bytes.size();
+  take_body_data(bytes);
+}
+
+void ResponseReader::take_body_data(std::string_view data) {
+  body_received_ += data.size();
   if (head_->event_stream) {
-    events_.feed(bytes);
+    events_.feed(data);
   } else {
-    body_.append(bytes);
+    body_.append(data);
   }
 }
 
@@ -256,7 +278,9 @@ NetResult<HttpResponse> ResponseReader::finish(std::optional<NetFailure> failure
   if (!failure && head_->event_stream && framed && !body_ended()) {
     failure = NetFailure{NetFailure::Kind::kOther, "stream ended early"};
   }
-  return HttpResponse{*head_, base::to_utf8_lossy(body_), std::move(failure)};
+  if (!is_valid_utf8_fast(body_.view())) body_ = ByteBuffer(base::to_utf8_lossy(body_.view()));
+  return HttpResponse{*head_, std::move(body_), std::move(failure),
+                      events_.last_event_id(), events_.retry_ms()};
 }
 
 NetResult<HttpResponse> parse_http_response(std::string_view raw) {

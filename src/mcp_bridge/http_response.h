@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
+#include "mcp_bridge/byte_buffer.h"
 #include "mcp_bridge/event_stream.h"
 #include "mcp_bridge/net_failure.h"
 
@@ -42,8 +44,13 @@ struct ResponseHead {
 // what arrives after that, trailers included, is ignored.
 class ChunkedDecoder {
  public:
+  // Hands the data decoded from `bytes` to `sink`, as pieces of `bytes`
+  // (nothing is copied).
+  void feed(std::string_view bytes, const std::function<void(std::string_view)>& sink);
   // Appends the data decoded from `bytes` to `out`.
-  void feed(std::string_view bytes, std::string& out);
+  void feed(std::string_view bytes, std::string& out) {
+    feed(bytes, [&out](std::string_view piece) { out.append(piece); });
+  }
   // True once decoding has stopped; no later byte can add data.
   bool finished() const { return state_ == State::kFinished; }
 
@@ -65,22 +72,28 @@ class AnswerObserver {
   // The head has arrived; called once, before any event.
   virtual void on_head(const ResponseHead& head) = 0;
   // An event stream delivered an event with this data (invalid UTF-8
-  // replaced); called as each event completes.
-  virtual void on_event(std::string data) = 0;
+  // replaced); called as each event completes. The view is valid only for
+  // the call.
+  virtual void on_event(std::string_view data) = 0;
 };
 
 // A whole answer, once the reading has ended.
 struct HttpResponse {
   ResponseHead head;
-  std::string body;  // de-chunked, invalid UTF-8 replaced; empty for an event stream
+  ByteBuffer body;  // de-chunked, invalid UTF-8 replaced; empty for an event stream
   // Why the answer ended before it was complete: the failure of a read
   // after the head, or "stream ended early" for an event stream closed
   // before the end its framing gives. None when it is complete.
   std::optional<NetFailure> failure;
+  // Where an event stream can be resumed: the id of its last event (empty
+  // when its events carried none) and the reconnection time it asked for.
+  std::string last_event_id{};
+  std::optional<uint64_t> retry_ms{};
 };
 
 // Takes an answer's bytes as they arrive. The head ends at the first
-// "\r\n\r\n"; the body is everything after it until the server closes, or
+// "\r\n\r\n"; interim answers (status 1xx) before the final one are
+// skipped whole, head only, as HTTP clients must. The body is everything after it until the server closes, or
 // until the end its framing gives: a chunked body's last chunk, otherwise
 // Content-Length bytes. Servers may keep the connection open after that
 // although the request asked them not to. An event-stream body goes to the
@@ -107,13 +120,13 @@ class ResponseReader {
 
  private:
   void take_body(std::string_view bytes);
+  void take_body_data(std::string_view data);
 
   AnswerObserver& observer_;
   std::optional<ResponseHead> head_;
   std::string received_;  // the head, while it is incomplete
-  std::string body_;
+  ByteBuffer body_;
   size_t body_received_ = 0;  // body bytes taken so far (after de-chunking)
-  std::string decoded_;  // scratch space for de-chunked bytes
   ChunkedDecoder chunks_;
   EventStreamParser events_;
 };

@@ -185,7 +185,7 @@ class RecordingObserver final : public AnswerObserver {
   void on_head(const ResponseHead& head) override {
     calls.push_back(fmt::format("head {}", head.status));
   }
-  void on_event(std::string data) override { calls.push_back("event " + data); }
+  void on_event(std::string_view data) override { calls.push_back("event " + std::string(data)); }
 
   std::vector<std::string> calls;
 };
@@ -244,6 +244,30 @@ TEST(ResponseReaderTest, TellsHowTheAnswerEnded) {
   ResponseReader closed(observer);
   EXPECT_EQ(closed.finish().error(), (NetFailure{NetFailure::Kind::kOther, "bad response"}));
   EXPECT_TRUE(observer.calls.empty());
+}
+
+TEST(ResponseReaderTest, SkipsInterimAnswersBeforeTheFinalOne) {
+  const std::string raw =
+      "HTTP/1.1 100 Continue\r\n\r\n"
+      "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nMcp-Session-Id: s\r\n\r\n"
+      "id: e-1\nretry: 250\ndata: {\"id\":1}\n\nid: e-2\ndata: \n\n";
+  for (const size_t piece : {size_t{1}, size_t{7}, raw.size()}) {
+    SCOPED_TRACE(piece);
+    RecordingObserver observer;
+    ResponseReader reader(observer);
+    for (size_t at = 0; at < raw.size(); at += piece) {
+      ASSERT_TRUE(reader.feed(std::string_view(raw).substr(at, piece)).has_value());
+    }
+    const NetResult<HttpResponse> got = reader.finish();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->head.status, 200);
+    EXPECT_EQ(got->head.session_id, "s");
+    EXPECT_EQ(observer.calls, (std::vector<std::string>{"head 200", R"(event {"id":1})", "event "}));
+    // Where the stream can be resumed.
+    EXPECT_EQ(got->last_event_id, "e-2");
+    EXPECT_EQ(got->retry_ms, 250u);
+  }
 }
 
 }  // namespace

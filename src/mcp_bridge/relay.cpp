@@ -3,25 +3,34 @@
 #include <string>
 
 #include "base/text.h"
-#include "mcp_bridge/forward.h"
+#include "mcp_bridge/session_lifecycle.h"
 
 namespace mcp_bridge {
+namespace {
 
-void relay_lines(std::istream& input, const BridgeTarget& target, std::string_view token,
-                 SessionState& session, OutputChannel& output, WorkerSet& workers,
-                 Timeouts timeouts) {
+// Ending the session is a courtesy: an endpoint that has gone quiet must not
+// hold the client's exit up for long.
+constexpr Timeouts kEndSessionTimeouts{std::chrono::seconds(2), std::chrono::seconds(2)};
+
+}  // namespace
+
+void relay_lines(std::istream& input, BridgeContext& bridge, WorkerSet& workers) {
   std::string raw;
   while (std::getline(input, raw) && base::is_valid_utf8(raw)) {
     const std::string_view trimmed = base::trim_unicode_whitespace(raw);
     if (trimmed.empty()) continue;
-    auto started = workers.start(
-        [&target, token, &session, line = std::string(trimmed), &output, timeouts] {
-          forward_message(target, token, session, line, output, timeouts);
-        });
-    if (!started) answer_undeliverable(trimmed, output);
+    std::optional<ClientMessage> message = accept_client_line(bridge, trimmed);
+    if (!message) continue;
+    auto started = workers.start([&bridge, message = std::move(*message)] {
+      deliver_message(bridge, message);
+    });
+    if (!started) answer_undeliverable(trimmed, bridge.output);
     workers.reap_finished();
   }
   workers.join_all();
+  if (bridge.server_stream != nullptr) bridge.server_stream->close();
+  end_session(Endpoint{bridge.endpoint.target, bridge.endpoint.token, kEndSessionTimeouts},
+              bridge.session);
 }
 
 }  // namespace mcp_bridge

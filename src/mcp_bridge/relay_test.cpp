@@ -31,7 +31,8 @@ class RelayLinesTest : public ::testing::Test {
  protected:
   std::vector<std::string> relay(const std::string& input, WorkerSet& workers) {
     std::istringstream in(input);
-    relay_lines(in, target_, "", session_, output_.channel(), workers);
+    BridgeContext bridge{Endpoint{target_, ""}, session_, output_.channel(), pending_};
+    relay_lines(in, bridge, workers);
     return sorted(output_.lines());
   }
   std::vector<std::string> relay(const std::string& input) {
@@ -42,6 +43,7 @@ class RelayLinesTest : public ::testing::Test {
   test_support::LoopbackPort closed_{/*listening=*/false};
   BridgeTarget target_{"127.0.0.1", "/mcp", closed_.port()};
   SessionState session_;
+  PendingCalls pending_;
   test_support::CapturedOutput output_;
 };
 
@@ -74,7 +76,8 @@ TEST_F(RelayLinesTest, AnswersLinesNoThreadCanBeStartedFor) {
   EXPECT_EQ(relay(input, refusing),
             sorted({error_reply_line(nullptr, kInvalidJsonMessage), unreachable(1),
                     unreachable(2), unreachable(4), unreachable(5)}));
-  EXPECT_EQ(launches, 4);
+  // The line that is not JSON is answered before any thread is asked for.
+  EXPECT_EQ(launches, 3);
 }
 
 }  // namespace

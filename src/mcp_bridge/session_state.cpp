@@ -31,4 +31,24 @@ void SessionState::remember_protocol_version(std::string_view version) {
   headers_.protocol_version = std::string(version);
 }
 
+void SessionState::remember_initialize(const nlohmann::json& request) {
+  const std::lock_guard lock(mutex_);
+  hello_ = ClientHello{request, std::nullopt};
+}
+
+void SessionState::remember_initialized(std::string line) {
+  const std::lock_guard lock(mutex_);
+  if (hello_) hello_->initialized = std::move(line);
+}
+
+std::optional<ClientHello> SessionState::client_hello() const {
+  const std::lock_guard lock(mutex_);
+  return hello_;
+}
+
+std::string SessionState::next_own_id() {
+  const std::lock_guard lock(mutex_);
+  return "orvanta-bridge-" + std::to_string(++own_ids_);
+}
+
 }  // namespace mcp_bridge

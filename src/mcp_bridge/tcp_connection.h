@@ -48,6 +48,9 @@ class TcpConnection {
   // side.
   [[nodiscard]] NetResult<size_t> read_some(std::span<char> buffer);
 
+  // The socket, for shutting it down from another thread; still owned here.
+  int native_handle() const { return fd_; }
+
  private:
   explicit TcpConnection(int fd) : fd_(fd) {}
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "bridge_process.h"
 #include "fake_endpoint.h"
@@ -201,6 +203,10 @@ TEST_F(BridgeTest, RelaysEndpointAnswersByStatus) {
                   "7\r\n{\"id\":5\r\n4;x=y\r\n,\"re\r\nA\r\nsult\":{}}\n\r\n0\r\n\r\n",
                   "Transfer-Encoding: chunked\r\n"),
        ping(5), {R"({"id":5,"result":{}})"}},
+      {"100 Continue and 103 Early Hints before the reply",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" +
+           http_reply("HTTP/1.1 200 OK", R"({"jsonrpc":"2.0","id":8,"result":{}})"),
+       ping(8), {R"({"jsonrpc":"2.0","id":8,"result":{}})"}},
       {"202 without body", http_reply("HTTP/1.1 202 Accepted", ""),
        R"({"jsonrpc":"2.0","method":"notifications/initialized"})", {}},
       {"no HTTP answer", "garbage", ping(6), {error_line("6", kUnreachable)}},
@@ -212,7 +218,11 @@ TEST_F(BridgeTest, RelaysEndpointAnswersByStatus) {
     const BridgeRun run = run_bridge({endpoint_->url(), ""}, c.input + "\n");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(sorted(run.out_lines()), sorted(c.want));
-    EXPECT_EQ(endpoint_->requests().size(), 1u);
+    // An accepted initialized notification also opens the GET stream.
+    const std::vector<ReceivedRequest> requests = endpoint_->requests();
+    EXPECT_EQ(std::ranges::count_if(requests,
+                                    [](const ReceivedRequest& r) { return r.head.starts_with("POST "); }),
+              1);
   }
 }
 
@@ -226,6 +236,94 @@ TEST_F(BridgeTest, WaitsForRunningRequestsAtEndOfInput) {
   EXPECT_EQ(run.exit_status, 0);
   // The quick answer overtakes the slow one; both arrive before the exit.
   EXPECT_EQ(run.out_lines(), (std::vector<std::string>{result_for(ping(2)), result_for(ping(1))}));
+}
+
+// Waits until `endpoint` has received `count` requests; false after a guard
+// time that only a hung bridge reaches.
+bool wait_for_requests(const FakeEndpoint& endpoint, size_t count) {
+  for (int i = 0; i < 1000; ++i) {
+    if (endpoint.requests().size() >= count) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return false;
+}
+
+// The value of header `name` (as written) in a request head, or "".
+std::string header_of(const ReceivedRequest& request, std::string_view name) {
+  const std::string key = fmt::format("\r\n{}: ", name);
+  const size_t at = request.head.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size();
+  return request.head.substr(start, request.head.find("\r\n", start) - start);
+}
+
+TEST_F(BridgeTest, ReplaysTheClientsInitializeWhenTheSessionIsLostAndRetriesOnce) {
+  // Every initialize opens a new session, which forgets everything at once:
+  // the retried request is lost as well, and its error is the one the
+  // endpoint gave.
+  std::atomic<int> sessions = 0;
+  start([&sessions](const ReceivedRequest& request) {
+    if (!request.head.starts_with("POST ")) {
+      return CannedReply{http_reply("HTTP/1.1 405 Method Not Allowed", "")};
+    }
+    const auto body = nlohmann::json::parse(request.body);
+    if (body["method"] == "initialize") {
+      const std::string result = fmt::format(
+          R"({{"jsonrpc":"2.0","id":{},"result":{{"protocolVersion":"2025-11-25"}}}})",
+          body["id"].dump());
+      return CannedReply{http_reply("HTTP/1.1 200 OK", result,
+                                    fmt::format("Mcp-Session-Id: s{}\r\n", ++sessions))};
+    }
+    if (body["method"] == "notifications/initialized") {
+      return CannedReply{http_reply("HTTP/1.1 202 Accepted", "")};
+    }
+    return CannedReply{http_reply(
+        "HTTP/1.1 404 Not Found",
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32001,"message":"Session not found"}})")};
+  });
+  const std::string initialize =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})";
+  const std::string initialized = R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
+  // The client waits for each answer before its next message, as MCP asks.
+  BridgeProcess bridge({endpoint_->url(), "t"});
+  bridge.send(initialize + "\n");
+  ASSERT_TRUE(bridge.wait_for_lines(1));
+  bridge.send(initialized + "\n");
+  ASSERT_TRUE(wait_for_requests(*endpoint_, 2));
+  bridge.send(ping(1) + "\n");
+  const BridgeRun run = bridge.finish();
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out_lines(),
+            (std::vector<std::string>{
+                R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-11-25"}})",
+                error_line("1", "Orvanta answered HTTP 404 without a reply to this request: "
+                                "Session not found")}));
+
+  struct Sent {
+    std::string method;
+    std::string session;
+    std::string body;
+  };
+  std::vector<Sent> sent;
+  for (const ReceivedRequest& request : endpoint_->requests()) {
+    if (request.head.starts_with("GET ")) continue;  // the server stream, any time after s1
+    sent.push_back({request.head.substr(0, request.head.find(' ')),
+                    header_of(request, "Mcp-Session-Id"), request.body});
+  }
+  std::string replayed = initialize;
+  replayed.replace(replayed.find("\"id\":0"), 6, R"("id":"orvanta-bridge-1")");
+  const std::vector<Sent> want = {
+      {"POST", "", initialize},  {"POST", "s1", initialized}, {"POST", "s1", ping(1)},
+      {"POST", "", nlohmann::json::parse(replayed).dump()},     {"POST", "s2", initialized},
+      {"POST", "s2", ping(1)},   {"DELETE", "s2", ""},
+  };
+  ASSERT_EQ(sent.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sent[i].method, want[i].method);
+    EXPECT_EQ(sent[i].session, want[i].session);
+    EXPECT_EQ(sent[i].body, want[i].body);
+  }
 }
 
 }  // namespace

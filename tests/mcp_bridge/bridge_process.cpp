@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -107,10 +109,25 @@ std::vector<std::string> BridgeRun::out_lines() const {
 
 std::string sidecar_path() { return std::string(ORVANTA_BINARY_DIR) + "/orvanta-sidecar"; }
 
-BridgeRun run_bridge(const BridgeEnvironment& environment, std::string_view input) {
-  Pipe in = make_pipe();
-  Pipe out = make_pipe();
-  Pipe err = make_pipe();
+struct BridgeProcess::Streams {
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  std::mutex mutex;
+  std::condition_variable grown;
+  std::string out_text;  // guarded by mutex
+  size_t lines = 0;      // guarded by mutex
+  std::string err_text;
+  std::thread out_reader;
+  std::thread err_reader;
+};
+
+BridgeProcess::BridgeProcess(const BridgeEnvironment& environment)
+    : streams_(std::make_unique<Streams>()) {
+  Streams& s = *streams_;
+  s.in = make_pipe();
+  s.out = make_pipe();
+  s.err = make_pipe();
 
   // A bridge that refuses its URL exits without reading its input; writing
   // to it must then fail with EPIPE instead of killing the test. The child
@@ -126,9 +143,9 @@ BridgeRun run_bridge(const BridgeEnvironment& environment, std::string_view inpu
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.read.get(), 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write.get(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write.get(), 2);
+  posix_spawn_file_actions_adddup2(&actions, s.in.read.get(), 0);
+  posix_spawn_file_actions_adddup2(&actions, s.out.write.get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, s.err.write.get(), 2);
 
   std::string path = sidecar_path();
   std::string flag = "--mcp-bridge";
@@ -137,32 +154,74 @@ BridgeRun run_bridge(const BridgeEnvironment& environment, std::string_view inpu
   std::vector<char*> argv = c_strings(arguments);
   std::vector<char*> envp = c_strings(variables);
 
-  BridgeRun run;
-  pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+      posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  s.in.read.reset();
+  s.out.write.reset();
+  s.err.write.reset();
   if (spawned != 0) {
-    run.err = std::string("spawn failed: ") + std::strerror(spawned);
-    return run;
+    pid_ = -1;
+    s.err_text = std::string("spawn failed: ") + std::strerror(spawned);
+    s.in.write.reset();
+    return;
   }
-  in.read.reset();
-  out.write.reset();
-  err.write.reset();
+  s.out_reader = std::thread([&s] {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+      const ssize_t got = ::read(s.out.read.get(), buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      const std::string_view bytes(buffer.data(), static_cast<size_t>(got));
+      {
+        const std::lock_guard lock(s.mutex);
+        s.out_text.append(bytes);
+        s.lines += static_cast<size_t>(std::ranges::count(bytes, '\n'));
+      }
+      s.grown.notify_all();
+    }
+  });
+  s.err_reader = std::thread([&s] { s.err_text = read_all(s.err.read); });
+}
 
-  std::thread out_reader([&] { run.out = read_all(out.read); });
-  std::thread err_reader([&] { run.err = read_all(err.read); });
-  write_all(in.write, input);
-  in.write.reset();
-  out_reader.join();
-  err_reader.join();
+BridgeProcess::~BridgeProcess() { finish(); }
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+void BridgeProcess::send(std::string_view bytes) { write_all(streams_->in.write, bytes); }
+
+bool BridgeProcess::wait_for_lines(size_t count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(streams_->mutex);
+  return streams_->grown.wait_for(lock, limit, [&] { return streams_->lines >= count; });
+}
+
+BridgeRun BridgeProcess::finish() {
+  if (run_) return *run_;
+  Streams& s = *streams_;
+  s.in.write.reset();
+  if (s.out_reader.joinable()) s.out_reader.join();
+  if (s.err_reader.joinable()) s.err_reader.join();
+  BridgeRun run;
+  run.out = s.out_text;
+  run.err = s.err_text;
+  if (pid_ > 0) {
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto micros = [](const timeval& t) {
+      return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
+    run.cpu = micros(usage.ru_utime) + micros(usage.ru_stime);
   }
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run_ = run;
   return run;
+}
+
+BridgeRun run_bridge(const BridgeEnvironment& environment, std::string_view input) {
+  BridgeProcess bridge(environment);
+  bridge.send(input);
+  return bridge.finish();
 }
 
 }  // namespace mcp_bridge::e2e

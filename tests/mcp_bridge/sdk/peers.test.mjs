@@ -68,7 +68,8 @@ for (const mode of ['json', 'stream', 'stateful']) {
 
     it('lists and calls tools, a slow one among concurrent calls', async () => {
       const { tools } = await client.listTools(undefined, REQUEST_OPTIONS);
-      assert.deepEqual(tools.map((tool) => tool.name), ['echo', 'slow', 'gated']);
+      assert.deepEqual(tools.map((tool) => tool.name),
+        ['echo', 'slow', 'gated', 'interrupted', 'large']);
       const finished = [];
       const call = (name, args) => client.callTool({ name, arguments: args }, undefined,
         REQUEST_OPTIONS).then((result) => { finished.push(name); return result; });
