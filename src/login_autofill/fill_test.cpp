@@ -1,5 +1,6 @@
 #include "login_autofill/fill.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "login_autofill/field_score.h"
@@ -123,6 +124,42 @@ TEST(AssignFieldsTest, FailsWhenNothingCanBeFilled) {
   const auto got = assign_fields(entry_with({vf("Password", "pw", "secret")}), std::vector{input("u", "", "text")});
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error(), "No matching form fields on this page");
+}
+
+// Sizes a page can send and plant (through a save offer the user accepts):
+// each costs time in proportion to its size, and still fills sensibly.
+TEST(AssignFieldsTest, HostileSizesStillFill) {
+  // One label of 512 KiB of distinct words, on both sides.
+  std::string words;
+  for (int i = 0; words.size() < 512 * 1024; ++i) words.append("w").append(std::to_string(i)).append(" ");
+  auto got = assign_fields(entry_with({vf(words, "x", "text")}),
+                           std::vector{input("other", "", "text", "", "Username"), input("big", "", "text", "", words)});
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->at(0).id, "big");
+
+  // A label "a…ab" against a field labelled "a…a" twice as long: compared by
+  // their first kMaxComparedBytes, they are alike.
+  const std::string a_b = std::string(1 << 19, 'a') + "b";
+  got = assign_fields(entry_with({vf(a_b, "x", "text")}),
+                      std::vector{input("other", "", "text"), input("as", "", "text", "", std::string(1 << 20, 'a'))});
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->at(0).id, "as");
+
+  // 3,000 stored fields against 3,000 form fields: the first kMaxFillFields
+  // stored fields find their namesakes among the first kMaxFillTargets.
+  std::vector<vault::VaultField> fields;
+  std::vector<LoginFormField> form;
+  const auto numbered = [](std::string_view prefix, std::size_t i) { return fmt::format("{}{}", prefix, i); };
+  for (std::size_t i = 0; i < 3000; ++i) {
+    fields.push_back(vf(numbered("field ", i), numbered("v", i), "text"));
+    form.push_back(input(numbered("f", i), "", "text", "", numbered("field ", i)));
+  }
+  got = assign_fields(entry_with(fields), form);
+  ASSERT_TRUE(got) << got.error();
+  ASSERT_EQ(got->size(), kMaxFillFields);
+  for (std::size_t i = 0; i < got->size(); ++i) {
+    EXPECT_EQ((*got)[i], (FillAssignment{numbered("f", i), "", numbered("v", i), "text"}));
+  }
 }
 
 TEST(AssignmentsLiteralTest, NoStoredTextCanLeaveTheArray) {
