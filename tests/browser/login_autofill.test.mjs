@@ -44,8 +44,12 @@ function serveSites(page) {
 // Opens a fixture page the way the shell shows a web page: the bridge in
 // place and the hook script injected `hook` times at document start. With
 // `clock`, the page's timers run on Playwright's clock; `site` serves the
-// page under that site instead of the shell's own address.
-async function openPage(fixture, { hook = 1, rejecting = false, clock = false, site = null } = {}) {
+// page under that site instead of the shell's own address; requests matching
+// `hold` are never answered.
+async function openPage(
+  fixture,
+  { hook = 1, rejecting = false, clock = false, site = null, hash = "", waitUntil, hold = null } = {},
+) {
   const shell = await env.open({ render: async () => "<!doctype html><title>blank</title>" });
   const page = shell.page;
   const consoleLines = [];
@@ -53,10 +57,11 @@ async function openPage(fixture, { hook = 1, rejecting = false, clock = false, s
   await serveSites(page);
   await shell.offerAutofillBridge(page, { hookScript, times: hook, rejecting });
   if (clock) await page.clock.install();
-  const url = site ? site + fixture : shell.serve("/" + fixture, readFixture(fixture));
-  await page.goto(url);
+  if (hold) await page.route(hold, () => {}); // requests that are never answered
+  const url = (site ? site + fixture : shell.serve("/" + fixture, readFixture(fixture))) + hash;
+  await page.goto(url, { waitUntil });
   const calls = (kind) => shell.autofillCalls.filter((c) => c.event?.kind === kind);
-  const next = (kind) => shell.waitForAutofill((c) => c.event?.kind === kind);
+  const next = (kind, timeout) => shell.waitForAutofill((c) => c.event?.kind === kind, { timeout });
   return { shell, page, calls, next, consoleLines, url };
 }
 
@@ -348,5 +353,151 @@ describe("fill script", () => {
     assert.equal(await p.page.inputValue("#secret-area"), secret);
     assert.equal(await p.page.evaluate(() => window.pwned), undefined);
     await closePage(p);
+  });
+});
+
+// The forms people meet: one fixture page per pattern.
+describe("login patterns", () => {
+  const here = "http://127.0.0.1/";
+  const login = [field("Username", "sam@mail.example", "email"), field("Password", "pw", "secret")];
+
+  test("what is reported, once per load", async () => {
+    const cases = [
+      { fixture: "formless_login.html", want: [["", ["user", "pass"]]] },
+      { fixture: "shadow_login.html", want: [["shadow", ["u", "p"]]] },
+      { fixture: "two_step_user.html", want: [["step1", ["identifier"]]] },
+      { fixture: "honeypot.html", want: [["login", ["u", "p", "otp", "remember"]]] },
+      { fixture: "hidden_copy.html", want: [["mobile", ["m-user", "m-pass"]], ["desktop", ["d-user", "d-pass"]]] },
+      { fixture: "page_wide_form.html", want: [["page", ["q", "user", "pass", "news"]]] },
+      { fixture: "signup.html", want: [["signup", ["name", "email", "pw", "pw2", "terms"]]] },
+    ];
+    for (const c of cases) {
+      const p = await openPage(c.fixture, { clock: true });
+      await advance(p.page, 3000);
+      const reports = p.calls("login_forms");
+      assert.equal(reports.length, 1, `${c.fixture}: ${reports.length} reports`);
+      assert.deepEqual(reports[0].event.forms.map((f) => [f.formId, f.fields.map((d) => d.id)]), c.want, c.fixture);
+      await closePage(p);
+    }
+  });
+
+  test("a form appearing on a page that never rests is reported within a second", async () => {
+    const p = await openPage("busy_dom.html", { clock: true });
+    await advance(p.page, 2000);
+    assert.equal(await p.page.evaluate(() => typeof window.formAddedAt), "number");
+    await advance(p.page, 1000);
+    assert.deepEqual(p.calls("login_forms").map((c) => c.event.forms[0].formId), ["busy"]);
+    await closePage(p);
+  });
+
+  test("a page held up by a slow image is reported before it has loaded", async () => {
+    const p = await openPage("slow_image.html", { waitUntil: "domcontentloaded", hold: "**/slow.png" });
+    const report = await p.next("login_forms");
+    assert.equal(report.event.forms[0].formId, "login");
+    assert.notEqual(await p.page.evaluate(() => window.loaded), true);
+    await closePage(p);
+  });
+
+  test("what is filled, and seen by the page's own code", async () => {
+    const cases = [
+      { fixture: "formless_login.html", form: 0, want: { "#user": "sam@mail.example", "#pass": "pw", "#site-search": "" },
+        page: { searches: 0 } },
+      { fixture: "shadow_login.html", form: 0, want: { "#u": "sam@mail.example", "#p": "pw" } },
+      { fixture: "two_step_user.html", form: 0, want: { "#identifier": "sam@mail.example" } },
+      { fixture: "honeypot.html", form: 0, want: { "#u": "sam@mail.example", "#p": "pw", "#website": "", "#otp": "" },
+        page: { touched: ["u", "p"] } },
+      // A shell that takes the first form gets the hidden copy's fields.
+      { fixture: "hidden_copy.html", form: 0, want: { "#d-user": "sam@mail.example", "#d-pass": "pw", "#m-user": "" } },
+      { fixture: "page_wide_form.html", form: 0, want: { "#user": "sam", "#pass": "pw", "#q": "", "#news": "" },
+        page: { searches: 0 }, login: [field("Username", "sam", "text"), field("Password", "pw", "secret")] },
+    ];
+    for (const c of cases) {
+      const id = await saveEntry(here, c.login ?? login);
+      const p = await openPage(c.fixture);
+      const { event } = await p.next("login_forms");
+      await p.page.evaluate(await fillScript(id, event.forms[c.form].fields));
+      for (const [selector, value] of Object.entries(c.want)) {
+        assert.equal(await p.page.inputValue(selector), value, `${c.fixture} ${selector}`);
+      }
+      for (const [name, value] of Object.entries(c.page ?? {})) {
+        assert.deepEqual(await p.page.evaluate((n) => window[n], name), value, `${c.fixture} ${name}`);
+      }
+      await closePage(p);
+    }
+  });
+
+  test("a sign-up form is never filled with a stored login", async () => {
+    const id = await saveEntry(here, login);
+    const p = await openPage("signup.html");
+    const { event } = await p.next("login_forms");
+    const answer = await env.service.request("vault_apply_fill", { entryId: id, formFields: event.forms[0].fields });
+    assert.equal(answer.err, "No matching form fields on this page");
+    await closePage(p);
+  });
+
+  test("logins sent by script, and a password shown as text, are offered for saving", async () => {
+    const cases = [
+      { fixture: "script_sent.html", hash: "#fetch" },
+      { fixture: "script_sent.html", hash: "#xhr" },
+      { fixture: "script_sent.html", hash: "#submit" },
+      { fixture: "script_sent.html", hash: "#navigate" },
+      { fixture: "formless_login.html", user: "#user", password: "#pass", go: "#go" },
+      { fixture: "password_as_text.html", before: "#show" },
+    ];
+    for (const c of cases) {
+      const p = await openPage(c.fixture, { hash: c.hash ?? "" });
+      await p.next("login_forms");
+      await p.page.fill(c.user ?? "#u", "sam");
+      await p.page.fill(c.password ?? "#p", "s3cret");
+      if (c.before) await p.page.click(c.before);
+      await p.page.click(c.go ?? "#go");
+      const { event } = await p.next("login_submit", 8000).catch(() => assert.fail(`${c.fixture}${c.hash ?? ""}: no submission`));
+      assert.deepEqual([event.username, event.password], ["sam", "s3cret"], `${c.fixture}${c.hash ?? ""}`);
+      assert.equal(p.calls("login_submit").length, 1, `${c.fixture}${c.hash ?? ""}`);
+      await closePage(p);
+    }
+  });
+
+  test("two steps: offered on the user-name step, saved with the user name", async () => {
+    const p = await openPage("two_step_user.html");
+    p.shell.serve("/two_step_password.html", readFixture("two_step_password.html"));
+    await p.next("login_forms");
+    await p.page.fill("#identifier", "sam@mail.example");
+    await p.page.click("#next");
+    await p.page.waitForURL(/two_step_password/);
+    await p.shell.waitForAutofill((c) => c.event?.kind === "login_forms" && c.event.forms[0].formId === "step2");
+    await p.page.fill("#password", "s3cret");
+    await p.page.click("#in");
+    const { event, host, url } = await p.next("login_submit");
+    assert.deepEqual([event.username, event.password], ["sam@mail.example", "s3cret"]);
+    const saved = await env.service.call("vault_save_login", {
+      request: { title: "t", siteUrl: url, username: event.username, password: event.password, formFields: event.forms[0].fields },
+    });
+    // The password field is the form's only field; the user name is added after it.
+    assert.deepEqual(saved.fields.map((f) => [f.label, f.value]), [["Password", "s3cret"], ["Email", "sam@mail.example"]]);
+    assert.equal(host, "127.0.0.1");
+    await closePage(p);
+  });
+
+  test("saving leaves out honeypots, check boxes and one-time codes; a sign-up saves its new password", async () => {
+    const cases = [
+      { fixture: "honeypot.html", fill: { "#u": "sam", "#p": "s3cret", "#otp": "123456" }, check: "#remember", go: "#go",
+        want: [["User name", "sam"], ["Password", "s3cret"]] },
+      { fixture: "signup.html", fill: { "#name": "Sam Doe", "#email": "sam@mail.example", "#pw": "n3w", "#pw2": "n3w" },
+        check: "#terms", go: "#create", want: [["Email", "sam@mail.example"], ["Password", "n3w"]] },
+    ];
+    for (const c of cases) {
+      const p = await openPage(c.fixture);
+      await p.next("login_forms");
+      for (const [selector, value] of Object.entries(c.fill)) await p.page.fill(selector, value);
+      await p.page.check(c.check);
+      await p.page.click(c.go);
+      const { event, url } = await p.next("login_submit");
+      const saved = await env.service.call("vault_save_login", {
+        request: { title: "t", siteUrl: url, username: event.username, password: event.password, formFields: event.forms[0].fields },
+      });
+      assert.deepEqual(saved.fields.map((f) => [f.label, f.value]), c.want, c.fixture);
+      await closePage(p);
+    }
   });
 });
