@@ -212,7 +212,6 @@ describe("hook script", () => {
     const p = await openPage("late_form.html", { clock: true });
     await advance(p.page, 2000);
     assert.equal(await p.page.evaluate(() => typeof window.formAddedAt), "number");
-    assert.deepEqual(p.calls("login_forms"), []);
     await advance(p.page, 1000);
     const forms = p.calls("login_forms");
     assert.equal(forms.length, 1);

@@ -186,21 +186,25 @@
     } catch (e) {}
   }
 
+  // Every field is found before any is filled: filling changes the page, and
+  // looking at a changed page makes the browser lay it out again.
   function applyAll() {
     try {
       if (!hostAllowed(location.hostname)) return;
       var container = chooseContainer();
       if (!container) return;
       used = [];
+      var fields = [];
       for (var i = 0; i < assignments.length; i++) {
         try {
           if (assignments[i].value == null || assignments[i].value === '') continue;
           var el = resolve(container, assignments[i]);
           if (!el) continue;
           used.push(el);
-          setVal(el, assignments[i].value);
+          fields.push([el, assignments[i].value]);
         } catch (e) {}
       }
+      for (var j = 0; j < fields.length; j++) setVal(fields[j][0], fields[j][1]);
     } catch (e) {}
   }
 

@@ -46,12 +46,36 @@ function isPasswordInput(el) {
   return !!wasPassword && wasPassword.has(el) && inputType(el) === 'text';
 }
 
-// Every element under `root` matching `selector`, open shadow roots included.
-function deepAll(root, selector) {
-  var out = Array.prototype.slice.call(root.querySelectorAll(selector));
+// `root` and the open shadow roots below it.
+function rootsUnder(root) {
+  var out = [root];
   var all = root.querySelectorAll('*');
   for (var i = 0; i < all.length; i++) {
-    if (all[i].shadowRoot) out = out.concat(deepAll(all[i].shadowRoot, selector));
+    if (all[i].shadowRoot) out = out.concat(rootsUnder(all[i].shadowRoot));
+  }
+  return out;
+}
+
+// The document's roots while one scan runs: a scan asks for them several
+// times, and finding them walks the whole document.
+var documentRoots = null;
+
+function withDocumentRoots(scan) {
+  documentRoots = rootsUnder(document);
+  try {
+    return scan();
+  } finally {
+    documentRoots = null;
+  }
+}
+
+// Every element under `root` matching `selector`, open shadow roots included.
+function deepAll(root, selector) {
+  var roots = root === document && documentRoots ? documentRoots : rootsUnder(root);
+  var out = [];
+  for (var r = 0; r < roots.length; r++) {
+    var found = roots[r].querySelectorAll(selector);
+    for (var i = 0; i < found.length; i++) out.push(found[i]);
   }
   return out;
 }
@@ -181,6 +205,10 @@ function looseContainer(input) {
 // then containers of form-less password inputs. Each is {el, form, fields,
 // userStep}; forms with the same id and action count once.
 function loginContainers() {
+  return withDocumentRoots(findContainers);
+}
+
+function findContainers() {
   var out = [];
   var seen = Object.create(null);
   var forms = deepAll(document, 'form');

@@ -163,8 +163,9 @@
       var el = targetOf(ev);
       if (!el || el.tagName !== 'INPUT' || !isUserInput(el)) return;
       var form = el.form || (el.closest && el.closest('form'));
+      if (form && passwordInputs(form).length) return;
       var stepInput = form ? userStepInput(form) : lower(attr(el, 'autocomplete')).indexOf('username') >= 0 ? el : null;
-      if (stepInput === el && !(form && passwordInputs(form).length)) rememberUser(String(el.value || ''));
+      if (stepInput === el) rememberUser(String(el.value || ''));
     } catch (e) {}
   }
 
@@ -321,9 +322,11 @@
     }
   }
 
+  // Reported after the focus has been handled: the scan is not the page's
+  // business and should not hold up its own focus handlers.
   function onFocusIn(ev) {
     try {
-      if (isPasswordInput(targetOf(ev))) notify('password_focus', {});
+      if (isPasswordInput(targetOf(ev))) setTimeout(notify, 0, 'password_focus', {});
     } catch (e) {}
   }
 

@@ -10,7 +10,7 @@
 //   forms added later) to the hook's "login_forms" reaching the shell, for
 //   each fixture page of the tests.
 //
-//   node bench/login_autofill/autofill_timing.mjs [runs]
+//   node bench/login_autofill/autofill_timing_bench.mjs [runs]   (scripts/bench.sh runs it)
 //
 // ORVANTA_SIDECAR names the executable (default build/orvanta-sidecar).
 // Prints medians and the slowest run, in milliseconds.
