@@ -434,7 +434,7 @@ describe("login patterns", () => {
     await closePage(p);
   });
 
-  test("logins sent by script, and a password shown as text, are offered for saving", async () => {
+  test("logins sent by script, shown as text or inside a shadow root are offered for saving", async () => {
     const cases = [
       { fixture: "script_sent.html", hash: "#fetch" },
       { fixture: "script_sent.html", hash: "#xhr" },
@@ -442,6 +442,7 @@ describe("login patterns", () => {
       { fixture: "script_sent.html", hash: "#navigate" },
       { fixture: "formless_login.html", user: "#user", password: "#pass", go: "#go" },
       { fixture: "password_as_text.html", before: "#show" },
+      { fixture: "shadow_login.html", go: "#b" }, // its submit event stays inside the shadow root
     ];
     for (const c of cases) {
       const p = await openPage(c.fixture, { hash: c.hash ?? "" });
