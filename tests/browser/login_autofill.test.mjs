@@ -458,6 +458,18 @@ describe("login patterns", () => {
     }
   });
 
+  test("a typed password left behind by following a link is not a login", async () => {
+    const p = await openPage("script_sent.html");
+    await p.next("login_forms");
+    await p.page.fill("#u", "sam");
+    await p.page.fill("#p", "s3cret");
+    await p.page.click("#away");
+    await p.page.waitForURL(/elsewhere/);
+    await p.page.evaluate(() => 0);
+    assert.deepEqual(p.calls("login_submit"), []);
+    await closePage(p);
+  });
+
   test("two steps: offered on the user-name step, saved with the user name", async () => {
     const p = await openPage("two_step_user.html");
     p.shell.serve("/two_step_password.html", readFixture("two_step_password.html"));

@@ -256,6 +256,14 @@
   // (the page unloads) or by a navigation the script starts.
   var pendingSend = null;
 
+  function isButton(el) {
+    if (!el || !el.closest) return false;
+    return !!el.closest('button, input[type="submit"], input[type="button"], input[type="image"], [role="button"]');
+  }
+
+  // The login container with a password typed in that the click or key
+  // press belongs to: the one holding its target, else, for a button
+  // outside every container, the only one.
   function containerHolding(el) {
     var containers = scan();
     var filled = containers.filter(function (c) {
@@ -264,7 +272,7 @@
     for (var i = 0; i < filled.length; i++) {
       if (filled[i].el.contains(el)) return filled[i];
     }
-    return filled.length === 1 ? filled[0] : null;
+    return filled.length === 1 && isButton(el) ? filled[0] : null;
   }
 
   function onInteraction(ev) {
@@ -287,9 +295,12 @@
     } catch (e) {}
   }
 
-  function onLeave() {
+  // A navigation the page's script starts while a password is typed in sends
+  // that login; one the user starts (a link) sends only a login the user
+  // just asked for.
+  function onNavigate(ev) {
     try {
-      if (pendingSend) return sendPending();
+      if (pendingSend || (ev && ev.userInitiated)) return sendPending();
       var containers = scan();
       for (var i = 0; i < containers.length; i++) {
         var action = containers[i].form ? formAction(containers[i].el) : '';
@@ -350,9 +361,9 @@
     document.addEventListener('input', onInput, true);
     document.addEventListener('click', onInteraction, true);
     document.addEventListener('keydown', onInteraction, true);
-    window.addEventListener('pagehide', onLeave, true);
+    window.addEventListener('pagehide', sendPending, true);
     if (window.navigation && typeof window.navigation.addEventListener === 'function') {
-      window.navigation.addEventListener('navigate', onLeave);
+      window.navigation.addEventListener('navigate', onNavigate);
     }
     window.addEventListener('pageshow', function (ev) {
       if (!ev.persisted) return;
