@@ -112,7 +112,7 @@ describe("never into the wrong hands", () => {
     assert.equal(await p.page.inputValue("#promo [name=password]"), "");
     // Named by the shell, the look-alike is refused outright.
     const named = await fillScript(id, probe.forms[0].fields, { formId: "promo", formAction: probe.forms[0].action });
-    await p.page.evaluate(() => { document.forms.login.reset(); window.seen = {}; });
+    await p.page.reload(); // a fresh document: the first fill's repeats are gone with the old one
     await p.page.evaluate(named);
     assert.deepEqual(await p.page.evaluate(() => window.seen), {});
     await closePage(p);
