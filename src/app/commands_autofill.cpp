@@ -82,16 +82,19 @@ Result<std::vector<login_autofill::LoginFormField>> form_fields_arg(const rpc::V
   return fields;
 }
 
+// `formId` and `formAction`, when the shell names the form the page reported:
+// the fill script then fills that form and no other.
 Result<Json> run_vault_apply_fill(Core& core, const rpc::Value& args) {
   auto id = rpc::arg_str_either(args, "entryId", "id");
   if (!id) return fail(std::move(id).error());
   auto fields = form_fields_arg(args);
   if (!fields) return fail(std::move(fields).error());
+  const login_autofill::ReportedForm form{rpc::arg_str_opt(args, "formId"), rpc::arg_str_opt(args, "formAction")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
     return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
       auto entry = vault::load_entry_by_id(db, key, *id);
       if (!entry) return fail(std::move(entry).error());
-      auto script = login_autofill::apply_fill(*entry, *fields);
+      auto script = login_autofill::apply_fill(*entry, *fields, form);
       if (!script) return fail(std::move(script).error());
       Json json = Json::object();
       json["script"] = std::move(*script);

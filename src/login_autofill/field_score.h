@@ -2,10 +2,38 @@
 // likely the form field is the place for the vault field's value.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "login_autofill/form_field.h"
 #include "vault/entry.h"
 
 namespace login_autofill {
+
+// Labels, names and ids longer than this are compared by their first this
+// many bytes (cut at a character boundary): no real label comes near it, and
+// a page must not buy itself seconds of scoring with a megabyte of label.
+inline constexpr std::size_t kMaxComparedBytes = 1024;
+
+// A form field as the scoring reads it, prepared once per request.
+struct ScoredTarget {
+  std::string type;  // lower-cased
+  std::string ac;    // the autocomplete attribute, lower-cased
+  std::string hint;  // label, name and id joined by spaces, lower-cased, bounded
+  std::unordered_map<std::string, int> words;  // the hint's words
+};
+
+// A vault field as the scoring reads it, prepared once per request.
+struct ScoredField {
+  std::string kind;   // lower-cased
+  std::string label;  // lower-cased, bounded
+  bool blank_label = true;
+  std::vector<std::string> words;  // the label's words, repeats kept
+};
+
+ScoredTarget prepare_target(const LoginFormField& target);
+ScoredField prepare_field(const vault::VaultField& field);
 
 // The score of putting `field` into `target`. The target's hint is its label,
 // name and id joined by spaces. Name part (only for a label that is not
@@ -17,7 +45,9 @@ namespace login_autofill {
 // fields: -200 for a password input; email fields +170 for an email input,
 // autocomplete or hint; +120 for "username" in the autocomplete or hint or
 // "user id" in the hint; +45 for "login", "account" or "member" in the hint.
-// All other comparisons are ASCII case-insensitive substring tests.
+// All other comparisons are ASCII case-insensitive substring tests. The cost
+// is linear in the two texts (bounded by kMaxComparedBytes).
+int field_match_score(const ScoredField& field, const ScoredTarget& target);
 int field_match_score(const vault::VaultField& field, const LoginFormField& target);
 
 }  // namespace login_autofill

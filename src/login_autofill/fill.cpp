@@ -1,10 +1,12 @@
 #include "login_autofill/fill.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "base/text.h"
 #include "login_autofill/field_score.h"
+#include "login_autofill/host_match.h"
 #include "login_autofill/scripts.h"
 #include "rpc/json_writer.h"
 #include "vault/cipher.h"
@@ -22,35 +24,77 @@ const std::array<LoginFormField, 2>& default_form() {
 
 bool is_fillable(const LoginFormField& f) {
   const std::string type = base::ascii_lowercase(f.type);
-  return type != "hidden" && type != "submit" && type != "button" && type != "image" && type != "reset";
+  return type != "hidden" && type != "submit" && type != "button" && type != "image" && type != "reset" &&
+         type != "checkbox" && type != "radio";
 }
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts) {
+  return std::ranges::any_of(parts, [&](std::string_view p) { return text.find(p) != std::string_view::npos; });
+}
+
+enum class PasswordRole { kUnsaid, kCurrent, kNew };
+
+// What a password field is for, from its autocomplete attribute, else from
+// the words of its label, name and id.
+PasswordRole password_role(const ScoredTarget& t) {
+  if (contains_any(t.ac, {"current-password"})) return PasswordRole::kCurrent;
+  if (contains_any(t.ac, {"new-password"})) return PasswordRole::kNew;
+  if (contains_any(t.hint, {"current", "old", "existing"})) return PasswordRole::kCurrent;
+  if (contains_any(t.hint, {"new", "confirm", "repeat", "retype", "again", "verify"})) return PasswordRole::kNew;
+  return PasswordRole::kUnsaid;
+}
+
+struct Target {
+  const LoginFormField* field;
+  ScoredTarget scored;
+};
 
 FillAssignment assignment(const LoginFormField& target, const vault::VaultField& field) {
   return {target.id, target.name, field.value, target.type};
 }
 
-// The best-scoring password target; the last one wins a tie.
-const LoginFormField* best_password_target(const vault::VaultField& field,
-                                           const std::vector<const LoginFormField*>& targets) {
-  const LoginFormField* best = nullptr;
+// The password fields a stored password may go to: none in a sign-up form,
+// the current-password fields of a change-password form, else all but those
+// for a new password.
+std::vector<const Target*> password_candidates(const std::vector<Target>& targets) {
+  std::vector<const Target*> current, unsaid;
+  std::size_t fresh = 0;
+  for (const Target& t : targets) {
+    switch (password_role(t.scored)) {
+      case PasswordRole::kCurrent: current.push_back(&t); break;
+      case PasswordRole::kNew: ++fresh; break;
+      case PasswordRole::kUnsaid: unsaid.push_back(&t); break;
+    }
+  }
+  if (!current.empty()) return current;
+  // A password field followed by a new one and its confirmation: the first
+  // holds the current password.
+  if (unsaid.size() == 1 && fresh >= 2) return unsaid;
+  const bool sign_up = fresh > 0 || unsaid.size() >= 2;
+  return sign_up ? std::vector<const Target*>() : unsaid;
+}
+
+// The best-scoring candidate; the last one wins a tie.
+const Target* best_password_target(const ScoredField& field, const std::vector<const Target*>& candidates) {
+  const Target* best = nullptr;
   int best_score = 0;
-  for (const LoginFormField* t : targets) {
-    const int score = field_match_score(field, *t);
+  for (const Target* t : candidates) {
+    const int score = field_match_score(field, t->scored);
     if (best == nullptr || score >= best_score) best = t, best_score = score;
   }
   return best;
 }
 
-// The index of the best-scoring unused other target; the first one wins a tie.
-std::optional<std::size_t> best_other_target(const vault::VaultField& field,
-                                             const std::vector<const LoginFormField*>& targets,
+// The index of the best-scoring unused other target that scores above zero;
+// the first one wins a tie.
+std::optional<std::size_t> best_other_target(const ScoredField& field, const std::vector<Target>& targets,
                                              const std::vector<bool>& used) {
   std::optional<std::size_t> best;
   int best_score = 0;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (used[i]) continue;
-    const int score = field_match_score(field, *targets[i]);
-    if (!best || score > best_score) best = i, best_score = score;
+    const int score = field_match_score(field, targets[i].scored);
+    if (score > best_score) best = i, best_score = score;
   }
   return best;
 }
@@ -81,28 +125,49 @@ std::string script_safe(std::string_view json) {
   return out;
 }
 
+Result<std::string> literal_of(const rpc::Json& value) {
+  std::string json;
+  auto ok = rpc::append_json(json, value);
+  if (!ok) return fail(std::move(ok).error());
+  return script_safe(json);
+}
+
+rpc::Json optional_text(const std::optional<std::string>& text) {
+  return text ? rpc::Json(*text) : rpc::Json();
+}
+
 }  // namespace
 
 Result<std::vector<FillAssignment>> assign_fields(const vault::VaultEntry& entry,
                                                   std::span<const LoginFormField> form_fields) {
   if (form_fields.empty()) form_fields = default_form();
-  std::vector<const LoginFormField*> password_targets;
-  std::vector<const LoginFormField*> other_targets;
+  std::vector<Target> password_targets;
+  std::vector<Target> other_targets;
   for (const LoginFormField& f : form_fields) {
     if (!is_fillable(f)) continue;
-    (f.type == "password" ? password_targets : other_targets).push_back(&f);
+    auto& list = f.type == "password" ? password_targets : other_targets;
+    if (list.size() < kMaxFillTargets) list.push_back({&f, prepare_target(f)});
   }
+  const std::vector<const Target*> password_choices = password_candidates(password_targets);
+  const bool sign_up = !password_targets.empty() && password_choices.empty();
   std::vector<bool> used(other_targets.size(), false);
   bool password_placed = false;
+  std::size_t others_tried = 0;
   std::vector<FillAssignment> assignments;
   for (const vault::VaultField& field : entry.fields) {
+    if (sign_up) break;
+    if (base::trim_unicode_whitespace(field.value).empty()) continue;
     if (field.kind == "secret") {
-      if (password_placed || password_targets.empty()) continue;
-      assignments.push_back(assignment(*best_password_target(field, password_targets), field));
+      if (password_placed || password_choices.empty()) continue;
+      const Target* best = best_password_target(prepare_field(field), password_choices);
+      assignments.push_back(assignment(*best->field, field));
       password_placed = true;
-    } else if (const auto i = best_other_target(field, other_targets, used)) {
-      used[*i] = true;
-      assignments.push_back(assignment(*other_targets[*i], field));
+    } else if (others_tried < kMaxFillFields) {
+      ++others_tried;
+      if (const auto i = best_other_target(prepare_field(field), other_targets, used)) {
+        used[*i] = true;
+        assignments.push_back(assignment(*other_targets[*i].field, field));
+      }
     }
   }
   if (assignments.empty()) return fail("No matching form fields on this page");
@@ -127,12 +192,32 @@ Result<std::string> assignments_literal(std::span<const FillAssignment> assignme
   return literal;
 }
 
-Result<std::string> apply_fill(const vault::VaultEntry& entry, std::span<const LoginFormField> form_fields) {
+std::vector<std::string> entry_hosts(const vault::VaultEntry& entry) {
+  std::vector<std::string> hosts;
+  const auto add = [&](std::string_view url) {
+    auto host = normalize_host(url);
+    if (host && std::ranges::find(hosts, *host) == hosts.end()) hosts.push_back(std::move(*host));
+  };
+  add(entry.site_url);
+  for (const std::string& url : entry.related_urls) add(url);
+  return hosts;
+}
+
+Result<std::string> apply_fill(const vault::VaultEntry& entry, std::span<const LoginFormField> form_fields,
+                               const ReportedForm& form) {
   auto assignments = assign_fields(entry, form_fields);
   if (!assignments) return fail(std::move(assignments).error());
   auto literal = assignments_literal(*assignments);
   if (!literal) return fail(std::move(literal).error());
-  return fill_script(*literal);
+  rpc::Json target = rpc::Json::object();
+  target["hosts"] = entry_hosts(entry);
+  target["formId"] = optional_text(form.form_id);
+  target["action"] = optional_text(form.action);
+  auto target_literal = literal_of(target);
+  if (!target_literal) return fail(std::move(target_literal).error());
+  std::string script = fill_script(*literal, *target_literal);
+  vault::wipe(*literal);
+  return script;
 }
 
 }  // namespace login_autofill

@@ -1,5 +1,6 @@
 #include "login_autofill/fill.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "login_autofill/field_score.h"
@@ -55,37 +56,65 @@ TEST(AssignFieldsTest, ChoosesTargetsByScoreAndKind) {
     const char* name;
     std::vector<vault::VaultField> fields;
     std::vector<LoginFormField> form;
-    std::vector<A> want;
+    std::vector<A> want;  // empty: nothing can be filled
   };
+  const vault::VaultField user = vf("Username", "bob", "text");
+  const vault::VaultField password = vf("Password", "pw", "secret");
   const Case cases[] = {
-      {"no form fields: the default pair",
-       {vf("Username", "bob", "text"), vf("Password", "pw", "secret")},
-       {},
-       {{"", "", "bob", "text"}, {"", "", "pw", "password"}}},
-      {"hidden and submit inputs never get a value",
-       {vf("Username", "bob", "text"), vf("Password", "pw", "secret"), vf("Extra", "x", "text")},
-       {input("h", "", "hidden"), input("s", "", "SUBMIT"), input("u", "", "text"), input("p", "", "password")},
-       {{"u", "", "bob", "text"}, {"p", "", "pw", "password"}}},
+      {"no form fields: the default pair", {user, password}, {}, {{"", "", "bob", "text"}, {"", "", "pw", "password"}}},
+      {"hidden, submit, checkbox and radio inputs never get a value",
+       {user, password, vf("Remember", "on", "text")},
+       {input("h", "", "hidden"), input("s", "", "SUBMIT"), input("r", "remember", "checkbox"),
+        input("o", "remember", "radio"), input("u", "username", "text"), input("p", "", "password")},
+       {{"u", "username", "bob", "text"}, {"p", "", "pw", "password"}}},
       {"only the first secret; the later password input wins a tie",
        {vf("One", "first", "secret"), vf("Two", "second", "secret")},
-       {input("a", "", "password"), input("b", "", "password")},
+       {input("a", "", "password", "current-password"), input("b", "", "password", "current-password")},
        {{"b", "", "first", "password"}}},
       {"the higher-scoring password input wins",
-       {vf("Password", "pw", "secret")},
-       {input("a", "", "password", "current-password"), input("b", "", "password")},
+       {password},
+       {input("a", "", "password", "", "Password"), input("search", "", "text")},
        {{"a", "", "pw", "password"}}},
+      {"change password: the current field, never the new one or its confirmation",
+       {user, password},
+       {input("u", "username", "text"), input("cur", "password", "password", "", "Password"),
+        input("new", "new_password", "password", "", "New password"),
+        input("again", "confirm", "password", "", "Confirm new password")},
+       {{"u", "username", "bob", "text"}, {"cur", "password", "pw", "password"}}},
+      {"sign-up with password and confirmation: nothing at all",
+       {user, password},
+       {input("name", "full_name", "text", "", "Full name"), input("u", "username", "text"),
+        input("p1", "password", "password"), input("p2", "password2", "password")},
+       {}},
+      {"sign-up with a new-password field: nothing at all",
+       {user, password},
+       {input("u", "email", "email", "username"), input("p", "password", "password", "new-password")},
+       {}},
       {"other fields: the first wins a tie and leftovers are skipped",
-       {vf("A", "1", "text"), vf("B", "2", "text"), vf("C", "3", "text")},
-       {input("x", "", "text"), input("y", "", "text")},
-       {{"x", "", "1", "text"}, {"y", "", "2", "text"}}},
-      {"upper-case PASSWORD is an other target",
-       {vf("Password", "pw", "secret"), vf("Username", "bob", "text")},
+       {vf("Code", "1", "text"), vf("Code", "2", "text"), vf("Code", "3", "text")},
+       {input("x", "code", "text"), input("y", "code", "text")},
+       {{"x", "code", "1", "text"}, {"y", "code", "2", "text"}}},
+      {"a field that scores nothing gets nothing",
+       {user, vf("Notes", "n", "text")},
+       {input("q", "q", "search"), input("u", "login", "text")},
+       {{"u", "login", "bob", "text"}}},
+      {"a blank stored value is never filled in",
+       {vf("Username", " ", "text"), password},
+       {input("u", "username", "text"), input("p", "", "password")},
+       {{"p", "", "pw", "password"}}},
+      {"upper-case PASSWORD is an other target, and no text goes there",
+       {password, user},
        {input("p", "", "PASSWORD")},
-       {{"p", "", "bob", "PASSWORD"}}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto got = assign_fields(entry_with(c.fields), c.form);
+    if (c.want.empty()) {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), "No matching form fields on this page");
+      continue;
+    }
     ASSERT_TRUE(got) << got.error();
     EXPECT_EQ(*got, c.want);
   }
@@ -95,6 +124,42 @@ TEST(AssignFieldsTest, FailsWhenNothingCanBeFilled) {
   const auto got = assign_fields(entry_with({vf("Password", "pw", "secret")}), std::vector{input("u", "", "text")});
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error(), "No matching form fields on this page");
+}
+
+// Sizes a page can send and plant (through a save offer the user accepts):
+// each costs time in proportion to its size, and still fills sensibly.
+TEST(AssignFieldsTest, HostileSizesStillFill) {
+  // One label of 512 KiB of distinct words, on both sides.
+  std::string words;
+  for (int i = 0; words.size() < 512 * 1024; ++i) words.append("w").append(std::to_string(i)).append(" ");
+  auto got = assign_fields(entry_with({vf(words, "x", "text")}),
+                           std::vector{input("other", "", "text", "", "Username"), input("big", "", "text", "", words)});
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->at(0).id, "big");
+
+  // A label "a…ab" against a field labelled "a…a" twice as long: compared by
+  // their first kMaxComparedBytes, they are alike.
+  const std::string a_b = std::string(1 << 19, 'a') + "b";
+  got = assign_fields(entry_with({vf(a_b, "x", "text")}),
+                      std::vector{input("other", "", "text"), input("as", "", "text", "", std::string(1 << 20, 'a'))});
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->at(0).id, "as");
+
+  // 3,000 stored fields against 3,000 form fields: the first kMaxFillFields
+  // stored fields find their namesakes among the first kMaxFillTargets.
+  std::vector<vault::VaultField> fields;
+  std::vector<LoginFormField> form;
+  const auto numbered = [](std::string_view prefix, std::size_t i) { return fmt::format("{}{}", prefix, i); };
+  for (std::size_t i = 0; i < 3000; ++i) {
+    fields.push_back(vf(numbered("field ", i), numbered("v", i), "text"));
+    form.push_back(input(numbered("f", i), "", "text", "", numbered("field ", i)));
+  }
+  got = assign_fields(entry_with(fields), form);
+  ASSERT_TRUE(got) << got.error();
+  ASSERT_EQ(got->size(), kMaxFillFields);
+  for (std::size_t i = 0; i < got->size(); ++i) {
+    EXPECT_EQ((*got)[i], (FillAssignment{numbered("f", i), "", numbered("v", i), "text"}));
+  }
 }
 
 TEST(AssignmentsLiteralTest, NoStoredTextCanLeaveTheArray) {
@@ -111,11 +176,15 @@ TEST(AssignmentsLiteralTest, NoStoredTextCanLeaveTheArray) {
   EXPECT_EQ(literal->substr(0, 13), R"([{"id":"i\"d")");  // members in script order
 }
 
-TEST(ApplyFillTest, InsertsTheAssignmentsIntoTheTemplate) {
-  auto script = apply_fill(entry_with({vf("Password", "pw", "secret")}), {});
+TEST(ApplyFillTest, InsertsTheAssignmentsHostsAndFormIntoTheTemplate) {
+  vault::VaultEntry entry = entry_with({vf("Password", "pw", "secret")});
+  entry.site_url = "https://www.Bank.example/login";
+  entry.related_urls = {"bank.example", "https://id.bank.example/", "not a host://"};
+  auto script = apply_fill(entry, {}, {"login", std::nullopt});
   ASSERT_TRUE(script) << script.error();
   EXPECT_TRUE(script->starts_with(
-      "(function() {\n  var assignments = [{\"id\":\"\",\"name\":\"\",\"value\":\"pw\",\"fieldType\":\"password\"}];"))
+      "(function() {\n  var assignments = [{\"id\":\"\",\"name\":\"\",\"value\":\"pw\",\"fieldType\":\"password\"}];\n"
+      "  var target = {\"hosts\":[\"bank.example\",\"id.bank.example\"],\"formId\":\"login\",\"action\":null};"))
       << *script;
   EXPECT_EQ(script->find("__ORVANTA"), std::string::npos);
 }

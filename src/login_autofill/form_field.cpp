@@ -18,6 +18,8 @@ constexpr std::array<rpc::Field, 6> kMembers{{
 
 }  // namespace
 
+std::span<const rpc::Field> form_field_members() { return kMembers; }
+
 Result<LoginFormField> decode_form_field(const rpc::Value& value, const rpc::SourceMap* source) {
   auto reader = rpc::RecordReader::open(value, "LoginFormField", kMembers, source);
   if (!reader) return fail(std::move(reader).error());

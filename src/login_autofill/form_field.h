@@ -1,12 +1,14 @@
 // One input of a page's login form as the page scripts describe it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "rpc/json.h"
 #include "rpc/json_reader.h"
+#include "rpc/record.h"
 
 namespace login_autofill {
 
@@ -25,6 +27,9 @@ struct LoginFormField {
 // six values in order. Every member but `value` is required ("missing field
 // `x`"); errors name JSON kinds, never values.
 Result<LoginFormField> decode_form_field(const rpc::Value& value, const rpc::SourceMap* source = nullptr);
+
+// The members of a field as decode_form_field reads them, in array order.
+std::span<const rpc::Field> form_field_members();
 
 // A JSON array of fields.
 Result<std::vector<LoginFormField>> decode_form_fields(const rpc::Value& value,

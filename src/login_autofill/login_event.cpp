@@ -1,6 +1,7 @@
 #include "login_autofill/login_event.h"
 
 #include <array>
+#include <span>
 
 #include "base/text.h"
 #include "rpc/record.h"
@@ -26,10 +27,116 @@ constexpr std::array<rpc::Field, 9> kEventMembers{{
     {"pageTitle", false},
 }};
 
+// Where a JSON container sits in an event: the records whose repeated
+// members are refused, and the lists that hold them.
+enum class Role { kEvent, kForms, kForm, kFields, kField, kOther };
+
+// Finds a repeated member of a record of an event (the event, a form, a
+// field) in one pass over the text, remembering a few bits per open
+// container. The records' own decoders find the same with the source map,
+// whose look-ups cost a walk over every repeated key of the document for each
+// member of each record: 7,500 fields and one unknown key repeated 87,000
+// times took seconds.
+class RepeatedMemberFinder {
+ public:
+  using number_integer_t = rpc::Value::number_integer_t;
+  using number_unsigned_t = rpc::Value::number_unsigned_t;
+  using number_float_t = rpc::Value::number_float_t;
+  using string_t = rpc::Value::string_t;
+  using binary_t = rpc::Value::binary_t;
+
+  bool found() const { return found_; }
+
+  bool null() { return value(); }
+  bool boolean(bool) { return value(); }
+  bool number_integer(number_integer_t) { return value(); }
+  bool number_unsigned(number_unsigned_t) { return value(); }
+  bool number_float(number_float_t, const string_t&) { return value(); }
+  bool string(string_t&) { return value(); }
+  bool binary(binary_t&) { return value(); }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  bool key(string_t& k) {
+    Frame& frame = stack_.back();
+    frame.key = -1;
+    const std::span<const rpc::Field> members = members_of(frame.role);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].name != k) continue;
+      if (frame.seen & (1u << i)) {
+        found_ = true;
+        return false;
+      }
+      frame.seen |= 1u << i;
+      frame.key = static_cast<int>(i);
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    Role role;
+    bool object;
+    unsigned seen = 0;  // members of the record met so far, by index
+    int key = -1;       // the member whose value comes next, by index
+    int index = 0;      // the next element's index, in an array
+  };
+
+  static std::span<const rpc::Field> members_of(Role role) {
+    switch (role) {
+      case Role::kEvent: return kEventMembers;
+      case Role::kForm: return kFormMembers;
+      case Role::kField: return form_field_members();
+      default: return {};
+    }
+  }
+
+  // The role of the container that opens next, from where it stands.
+  Role child_role() const {
+    if (stack_.empty()) return Role::kEvent;
+    const Frame& parent = stack_.back();
+    const int member = parent.object ? parent.key : parent.index;
+    switch (parent.role) {
+      case Role::kEvent: return member == 4 ? Role::kForms : Role::kOther;
+      case Role::kForms: return parent.object ? Role::kOther : Role::kForm;
+      case Role::kForm: return member == 2 ? Role::kFields : Role::kOther;
+      case Role::kFields: return parent.object ? Role::kOther : Role::kField;
+      default: return Role::kOther;
+    }
+  }
+
+  bool value() {
+    if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+    return true;
+  }
+
+  bool open(bool object) {
+    stack_.push_back({child_role(), object});
+    return true;
+  }
+
+  bool close() {
+    stack_.pop_back();
+    return value();
+  }
+
+  std::vector<Frame> stack_;
+  bool found_ = false;
+};
+
+bool has_repeated_member(std::string_view text) {
+  RepeatedMemberFinder finder;
+  rpc::Value::sax_parse(text.begin(), text.end(), &finder);
+  return finder.found();
+}
+
 std::optional<LoginAutofillEvent> event_from_text(std::string_view text) {
   auto doc = rpc::parse_document(text);
-  if (!doc) return std::nullopt;
-  auto event = decode_autofill_event(doc->value, &doc->source);
+  if (!doc || has_repeated_member(text)) return std::nullopt;
+  auto event = decode_autofill_event(doc->value);
   if (!event) return std::nullopt;
   return std::move(*event);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "login_autofill/save_request.h"
+#include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 
 namespace login_autofill {
@@ -36,6 +37,64 @@ TEST(ParseProbeResultTest, AnythingElseIsNothing) {
     SCOPED_TRACE(raw);
     EXPECT_FALSE(parse_login_form_probe_result(raw));
   }
+}
+
+// What the probe result decodes to when every record is decoded with the
+// positions of the source text, which refuses repeated members on its own.
+std::optional<LoginAutofillEvent> decoded_with_positions(std::string_view text) {
+  auto doc = rpc::parse_document(text);
+  if (!doc) return std::nullopt;
+  auto event = decode_autofill_event(doc->value, &doc->source);
+  return event ? std::optional(std::move(*event)) : std::nullopt;
+}
+
+TEST(ParseProbeResultTest, RefusesRepeatedMembersOfItsRecordsOnly) {
+  const std::string head = R"({"kind":"k","origin":"o","host":"h","pageUrl":"u",)";
+  const std::string field = R"({"id":"i","name":"n","type":"text","autocomplete":"","label":"l"})";
+  struct Case {
+    std::string json;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {head + R"("forms":[{"formId":"f","action":"a","fields":[)" + field + "]}]}", true},
+      {head + R"("host":"again","forms":[]})", false},
+      {head + R"("forms":[],"forms":[]})", false},
+      {head + R"("forms":[{"formId":"f","formId":"g","action":"a","fields":[]}]})", false},
+      {head + R"("forms":[{"formId":"f","action":"a","fields":[{"id":"i","id":"j","name":"n","type":"t",)"
+                  R"("autocomplete":"","label":"l"}]}]})",
+       false},
+      {head + R"("forms":[["f","a",[{"id":"i","name":"n","type":"t","autocomplete":"","label":"l","value":"",)"
+                  R"("value":"x"}]]]})",
+       false},
+      {R"(["k","o","h","u",[["f","a",[)" + field + "," + field + "]]]]", true},
+      {head + R"("x":1,"x":2,"forms":[{"formId":"f","action":"a","y":[],"y":{},"fields":[]}]})", true},
+      {head + R"("extra":{"kind":1,"kind":2,"forms":[{"formId":1,"formId":2}]},"forms":[]})", true},
+      {head + R"("forms":[{"formId":"f","action":"a","fields":[)" + field + R"(],"other":[{"id":1,"id":2}]}]})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto got = parse_login_form_probe_result(c.json);
+    EXPECT_EQ(got.has_value(), c.accepted);
+    EXPECT_EQ(got, decoded_with_positions(c.json));
+  }
+}
+
+TEST(ParseProbeResultTest, HostileSizesAreDecoded) {
+  // 7,500 fields and one member repeated 87,000 times, about 1.1 MiB.
+  std::string json = R"({"kind":"login_forms","origin":"o","host":"h","pageUrl":"u",)";
+  for (int i = 0; i < 87000; ++i) json += R"("pad":0,)";
+  json += R"("forms":[{"formId":"f","action":"a","fields":[)";
+  for (int i = 0; i < 7500; ++i) {
+    if (i > 0) json += ",";
+    json += R"({"id":"i)" + std::to_string(i) + R"(","name":"n","type":"text","autocomplete":"","label":"l"})";
+  }
+  const auto event = parse_login_form_probe_result(json + "]}]}");
+  ASSERT_TRUE(event);
+  ASSERT_EQ(event->forms.at(0).fields.size(), 7500u);
+  EXPECT_EQ(event->forms[0].fields.back().id, "i7499");
+  // The same with a field's member repeated at the very end.
+  json.pop_back();
+  EXPECT_FALSE(parse_login_form_probe_result(json + R"(,"label":"again"}]}]})"));
 }
 
 TEST(DecodeRecordsTest, ErrorsNeverQuoteValues) {

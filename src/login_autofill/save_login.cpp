@@ -32,8 +32,20 @@ std::vector<VaultField> default_fields(std::string_view username, std::string_vi
   return fields;
 }
 
+// Buttons and hidden inputs hold nothing the user typed; a check box or radio
+// button holds "on" or a choice, not a login.
 bool is_skipped_type(std::string_view t) {
-  return t == "hidden" || t == "submit" || t == "button" || t == "image" || t == "reset";
+  return t == "hidden" || t == "submit" || t == "button" || t == "image" || t == "reset" || t == "checkbox" ||
+         t == "radio";
+}
+
+// A one-time code is worthless once used: it is never saved.
+bool is_one_time_code(const LoginFormField& f) {
+  if (contains(base::ascii_lowercase(f.autocomplete), "one-time-code")) return true;
+  const std::string hint = base::ascii_lowercase(f.name + " " + f.id + " " + f.label);
+  static constexpr std::string_view kWords[] = {"otp", "one-time", "onetime", "2fa", "totp", "mfa",
+                                                "verification code", "sms code", "auth code", "authenticator"};
+  return std::ranges::any_of(kWords, [&](std::string_view w) { return contains(hint, w); });
 }
 
 std::string kind_for(const LoginFormField& f, std::string_view t) {
@@ -115,7 +127,7 @@ std::vector<VaultField> vault_fields_from_login_form(std::span<const LoginFormFi
   };
   for (const LoginFormField& f : form_fields) {
     const std::string t = base::ascii_lowercase(f.type);
-    if (is_skipped_type(t)) continue;
+    if (is_skipped_type(t) || is_one_time_code(f)) continue;
     std::string kind = kind_for(f, t);
     const std::string ac = base::ascii_lowercase(f.autocomplete);
     std::string value;

@@ -14,7 +14,8 @@ std::string_view hook_script();
 std::string_view probe_script();
 
 // The fill script with `assignments` (a JSON array literal that is safe
-// inside a script: see fill.h) at the template's single insertion point.
-std::string fill_script(std::string_view assignments);
+// inside a script: see fill.h) and `target` (a JSON object literal, equally
+// safe: {hosts, formId, action}) at the template's two insertion points.
+std::string fill_script(std::string_view assignments, std::string_view target);
 
 }  // namespace login_autofill

@@ -36,6 +36,15 @@
 // further documents, for example fixture pages for the autofill scripts.
 // Uncaught page errors and Content-Security-Policy reports are collected in
 // `shell.errors`; tests end with `shell.assertNoErrors()`.
+//
+// Login autofill as the shell does it: `shell.offerAutofillBridge(page,
+// {hookScript})` offers every frame of `page` the bridge global at document
+// start and injects the hook script right after it, before any page script.
+// Each bridge call is recorded in `shell.autofillCalls` as {command, event,
+// host, url, at}, where `host` and `url` are those of the calling frame: the
+// shell never takes them from the event. Only "login_autofill_event" is
+// accepted; anything else is refused. `shell.waitForAutofill(match)` resolves
+// with the first recorded call for which `match(call)` holds.
 
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -187,6 +196,11 @@ export function keepOffline(context) {
 
 const ACTION_FIELD = "orvanta_action";
 const SCHEME_BINDING = "__standInShellNavigate";
+// The global through which the shell offers pages its bridge object (the hook
+// script names the same one), and the binding behind it.
+export const AUTOFILL_BRIDGE_GLOBAL = "__orvantaShell";
+const AUTOFILL_BINDING = "__orvantaShellBinding";
+const AUTOFILL_COMMAND = "login_autofill_event";
 const HASH_PREFIX = "#orvanta-";
 
 // Splits "name?a=1&b=2" into its name and its query parameters as a plain
@@ -214,6 +228,7 @@ export class Shell {
 
   log = [];
   errors = [];
+  autofillCalls = [];
   page = null;
   #context;
   #service;
@@ -225,6 +240,7 @@ export class Shell {
   #renders = 0;
   #lastHash = "";
   #waiters = [];
+  #autofillWaiters = [];
   #consumed = 0;
   #busy = Promise.resolve();
 
@@ -286,6 +302,43 @@ export class Shell {
         if (action && record.action !== action) return false;
         clearTimeout(timer);
         resolve(take(record));
+        return true;
+      });
+    });
+  }
+
+  // Offers `page` the autofill bridge and injects the hook script `times`
+  // times (0: the bridge alone). With `rejecting`, every call is refused.
+  async offerAutofillBridge(page, { hookScript, times = 1, rejecting = false }) {
+    await page.exposeBinding(AUTOFILL_BINDING, ({ frame }, command, args) => {
+      if (command !== AUTOFILL_COMMAND) throw new Error(`unknown command ${command}`);
+      const url = frame.url();
+      const call = { command, event: args?.event, host: new URL(url).hostname, url, at: Date.now() };
+      this.autofillCalls.push(call);
+      this.#autofillWaiters = this.#autofillWaiters.filter((waiter) => !waiter(call));
+      if (rejecting) throw new Error("bridge refused");
+      return null;
+    });
+    await page.addInitScript(
+      ({ name, binding }) => {
+        const call = window[binding];
+        delete window[binding];
+        window[name] = { invoke: (command, args) => call(command, args) };
+      },
+      { name: AUTOFILL_BRIDGE_GLOBAL, binding: AUTOFILL_BINDING },
+    );
+    for (let i = 0; i < times; i++) await page.addInitScript(hookScript);
+  }
+
+  waitForAutofill(match = () => true, { timeout = 30000 } = {}) {
+    const found = this.autofillCalls.find(match);
+    if (found) return Promise.resolve(found);
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no matching autofill call within ${timeout} ms`)), timeout);
+      this.#autofillWaiters.push((call) => {
+        if (!match(call)) return false;
+        clearTimeout(timer);
+        resolve(call);
         return true;
       });
     });
