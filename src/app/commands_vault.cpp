@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command.h"
 #include "app/core.h"
@@ -31,26 +32,32 @@ struct Password {
   std::string text;
 };
 
-// {"configured": .., "entries": [], "unlocked": ..}
+// {"configured": .., "entries": [], "unlocked": .., "unreadable_entry_ids": []}
 Json state(bool configured, bool unlocked) {
   Json json = Json::object();
   json["configured"] = configured;
   json["entries"] = Json::array();
   json["unlocked"] = unlocked;
+  json["unreadable_entry_ids"] = Json::array();
   return json;
 }
 
-// {"configured": .., "entries": [summaries], "unlocked": true}, the summaries
-// listed under the held key. Written as text as the rows are read: with many
-// entries, building the answer as a tree and writing it again cost several
-// times the decryption itself.
+// {"configured": .., "entries": [summaries], "unlocked": true,
+// "unreadable_entry_ids": [ids]}: the summaries of the readable entries under
+// the held key, and beside them the ids of the rows that could not be read,
+// so that the shell can offer to delete them. Written as text as the rows
+// are read: with many entries, building the answer as a tree and writing it
+// again cost several times the decryption itself.
 Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
   std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
+  std::vector<std::string> unreadable;
   auto listed = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
-    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8");
+    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8", &unreadable);
   });
   if (!listed) return fail(std::move(listed).error());
-  out += R"(],"unlocked":true})";
+  out += R"(],"unlocked":true,"unreadable_entry_ids":)";
+  vault::append_id_list_json(out, unreadable);
+  out += '}';
   return rpc::written_json(std::move(out));
 }
 
