@@ -149,7 +149,7 @@ TEST(ResponseLineTest, WritesEnvelopeInFixedOrder) {
   EXPECT_EQ(*rpc::response_line(7, result), R"({"id":7,"ok":{"alpha":"a\nb\"/)" "\x7f" R"(\u0001","zeta":1}})");
   EXPECT_EQ(*rpc::response_line(8, Result<rpc::Json>(fail("nope"))), R"({"id":8,"err":"nope"})");
   EXPECT_EQ(*rpc::response_line(9, rpc::Json()), R"({"id":9,"ok":null})");
-  EXPECT_FALSE(rpc::response_line(10, rpc::Json("\xFF")));
+  EXPECT_EQ(*rpc::response_line(10, rpc::Json("A\xFF" "B")), "{\"id\":10,\"ok\":\"A\xEF\xBF\xBD" "B\"}");
 }
 
 // A result whose text is already written is carried as it stands; values that
@@ -167,7 +167,8 @@ TEST(ResponseLineTest, CarriesWrittenTextUnchanged) {
   EXPECT_EQ(rpc::written_json_text(two_members), nullptr);
   EXPECT_EQ(rpc::written_json_text(not_text), nullptr);
   EXPECT_EQ(rpc::written_json_text(rpc::Json("{}")), nullptr);
-  EXPECT_FALSE(rpc::response_line(5, not_text));  // a key that is not UTF-8 is never written
+  // A key that is not UTF-8 is never taken for written text.
+  EXPECT_EQ(*rpc::response_line(5, not_text), "{\"id\":5,\"ok\":{\"\xEF\xBF\xBD\":5}}");
 }
 
 }  // namespace
