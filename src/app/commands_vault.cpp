@@ -51,7 +51,7 @@ Json state(bool configured, bool unlocked) {
 Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
   std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
   std::vector<std::string> unreadable;
-  auto listed = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
+  auto listed = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
     return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8", &unreadable);
   });
   if (!listed) return fail(std::move(listed).error());
@@ -123,7 +123,7 @@ Result<Json> run_vault_get_entry(Core& core, const rpc::Value& args) {
   auto id = rpc::arg_str(args, "id");
   if (!id) return fail(std::move(id).error());
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto entry = vault::load_entry_by_id(db, key, *id);
       if (!entry) return fail(std::move(entry).error());
       return vault::to_json(*entry);
@@ -137,7 +137,7 @@ Result<Json> run_vault_save_entry(Core& core, const rpc::Value& args) {
   auto entry = vault::decode_entry(*member);
   if (!entry) return fail("bad entry: " + entry.error());
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto saved = vault::upsert_entry(db, key, std::move(*entry));
       if (!saved) return fail(std::move(saved).error());
       return vault::to_json(vault::summarize_entry(*saved));
@@ -169,7 +169,7 @@ Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
     std::optional<vault::VaultEntry> edit_entry;
     if (edit_id) {
-      auto entry = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
+      auto entry = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
         return vault::load_entry_by_id(db, key, *edit_id);
       });
       if (entry) edit_entry = std::move(*entry);

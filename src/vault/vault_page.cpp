@@ -67,7 +67,7 @@ Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& sessi
   init.configured = *configured;
   init.entry_count = *count;
   if (session.is_unlocked()) {
-    auto listed = with_vault_key(session, [&](const VaultKey& key) {
+    auto listed = with_vault_key(session, db, [&](const VaultKey& key) {
       return append_summaries_json(db, key, init.entries_json, kNotUtf8, &init.unreadable_ids);
     });
     if (!listed) return fail(std::move(listed).error());

@@ -105,7 +105,7 @@ TEST_F(VaultPageTest, LockedVaultCountsRowsButListsNone) {
 
 TEST_F(VaultPageTest, UnlockedVaultListsSummariesNewestFirstAndTheEditedEntry) {
   configure();
-  ASSERT_TRUE(session_.store_key(key_));
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto older = upsert_entry(*db_, key_, login("older"));
   auto newer = upsert_entry(*db_, key_, login("</script>"));
   ASSERT_TRUE(older && newer);
@@ -126,7 +126,7 @@ TEST_F(VaultPageTest, DamagedRowIsNamedBesideTheReadableEntries) {
   auto bad = upsert_entry(*db_, key_, login("b"));
   ASSERT_TRUE(good && bad);
   ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00' WHERE id = '" + bad->id + "'"));
-  ASSERT_TRUE(session_.store_key(key_));
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto init = build_page_init(*db_, session_, "", true, std::nullopt);
   ASSERT_TRUE(init) << init.error();
   EXPECT_EQ(init->entry_count, 2);
@@ -140,7 +140,8 @@ TEST_F(VaultPageTest, DamagedRowIsNamedBesideTheReadableEntries) {
 TEST_F(VaultPageTest, DocumentEmbedsInitOnceAndTheReplyCarriesIt) {
   EXPECT_EQ(count_of(page_template(), kPlaceholder), 1u);
   EXPECT_TRUE(page_template().starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
-  ASSERT_TRUE(session_.store_key(key_));
+  configure();
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto saved = upsert_entry(*db_, key_, login("</script><b>&amp;"));
   ASSERT_TRUE(saved);
   auto init = build_page_init(*db_, session_, "ok", true, *saved);
