@@ -117,14 +117,17 @@ class DomBuilder {
   using binary_t = Value::binary_t;
 
   DomBuilder(Document& doc, const char* begin, const char** cursor)
-      : doc_(doc), begin_(begin), cursor_(cursor) {}
+      : doc_(doc), begin_(begin), cursor_(cursor), budget_(kBudgetPerByte * doc.source.text_.size() + kBudgetBase) {}
 
   bool null() { return put(nullptr); }
   bool boolean(bool b) { return put(b); }
   bool number_integer(number_integer_t v) { return put(v); }
   bool number_unsigned(number_unsigned_t v) { return put(v); }
   bool number_float(number_float_t v, const string_t&) { return put(v); }
-  bool string(string_t& s) { return put(std::move(s)); }
+  bool string(string_t& s) {
+    if (!spend(kStringCost + s.size())) return false;
+    return put(std::move(s));
+  }
   bool binary(binary_t&) { return fail_with("binary values are not JSON"); }
 
   bool start_object(std::size_t) { return open(Value::object()); }
@@ -133,6 +136,7 @@ class DomBuilder {
   bool end_array() { return close(); }
 
   bool key(string_t& k) {
+    if (!spend(kMemberCost + k.size())) return false;
     Value& object = *stack_.back();
     if (object.contains(k)) {
       doc_.source.duplicates_.push_back({identity(object), k, offset()});
@@ -180,12 +184,22 @@ class DomBuilder {
   }
 
   bool put(Value&& v) {
+    if (!spend(kValueCost)) return false;
     place(std::move(v));
     return true;
   }
 
+  // Counts what the tree is about to cost; false, with the error set, when
+  // that passes the document's budget.
+  bool spend(std::size_t bytes) {
+    spent_ += bytes;
+    if (spent_ <= budget_) return true;
+    return fail_with("document too large for its size");
+  }
+
   bool open(Value&& container) {
     if (stack_.size() >= kMaxJsonDepth) return fail_with("recursion limit exceeded");
+    if (!spend(kValueCost + kContainerCost)) return false;
     stack_.push_back(place(std::move(container)));
     return true;
   }
@@ -199,9 +213,22 @@ class DomBuilder {
   Document& doc_;
   const char* begin_;
   const char** cursor_;
+  // What the tree costs, roughly as the allocator sees it: a value slot
+  // (twice, for a vector's spare room), a container's own allocation and
+  // its recorded end, an object member's tree node, a string's heap block.
+  // Without a budget a line of empty arrays cost 35 to 40 times its size.
+  static constexpr std::size_t kValueCost = 32;
+  static constexpr std::size_t kContainerCost = 64;
+  static constexpr std::size_t kMemberCost = 96;
+  static constexpr std::size_t kStringCost = 32;
+  static constexpr std::size_t kBudgetPerByte = 24;
+  static constexpr std::size_t kBudgetBase = std::size_t{1} << 20;
+
   std::vector<Value*> stack_;
   std::string key_;
   std::string error_;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
 };
 
 Result<Document> parse_document(std::string_view text) {

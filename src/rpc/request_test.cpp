@@ -86,6 +86,41 @@ TEST(ParseRequestTest, RefusesSyntaxErrorsAndDeepNesting) {
   }
 }
 
+// A document whose tree would cost far more than its text (many tiny
+// containers) is refused; dense documents of plain values are read.
+TEST(ParseRequestTest, TreeMemoryStaysWithinAMultipleOfTheText) {
+  const auto repeated = [](std::string_view item, std::size_t bytes) {
+    std::string list = "[";
+    while (list.size() < bytes) list.append(item).push_back(',');
+    list.back() = ']';
+    return R"({"id":1,"cmd":"x","args":)" + list + "}";
+  };
+  struct Case {
+    std::string name;
+    std::string line;
+    bool read;
+  };
+  const Case cases[] = {
+      {"numbers", repeated("1", 4 << 20), true},
+      {"words", repeated(R"("word")", 4 << 20), true},
+      {"records", repeated(R"({"id":"f1","label":"User name","kind":"text"})", 4 << 20), true},
+      {"empty arrays", repeated("[]", 4 << 20), false},
+      {"nested arrays", repeated("[[[]]]", 4 << 20), false},
+      {"one-member objects", repeated(R"({"":[]})", 4 << 20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = rpc::parse_request(c.line);
+    if (c.read) {
+      EXPECT_TRUE(r) << r.error();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(r.error().starts_with("document too large for its size at line 1 column ")) << r.error();
+    }
+  }
+  EXPECT_TRUE(rpc::parse_request(repeated("[]", 64 << 10)));  // small requests have room to spare
+}
+
 // A raw NUL byte is a control character like any other: it must not end the
 // document early and let the rest of the line go unread.
 TEST(ParseRequestTest, RefusesRawNulBytes) {
