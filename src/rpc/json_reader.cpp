@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <iterator>
+#include <optional>
+
+#include "base/text.h"
 
 namespace rpc {
 
@@ -231,13 +234,63 @@ class DomBuilder {
   std::size_t spent_ = 0;
 };
 
+namespace {
+
+// The value of the four hex digits at `p`, or -1.
+int hex4(std::string_view p) {
+  if (p.size() < 4) return -1;
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = base::ascii_hex_value(p[static_cast<std::size_t>(i)]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+bool is_high_surrogate(int u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(int u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// `text` with every escape of a lone UTF-16 surrogate (a high one not
+// followed by the escape of a low one, or a low one on its own) replaced by
+// \ufffd, as browsers decode such text; nothing when there is none. The
+// length and every other byte stay, so positions still point into `text`.
+// A backslash outside a string is a syntax error anyway, so escapes are
+// found without tracking where strings begin and end.
+std::optional<std::string> replace_lone_surrogates(std::string_view text) {
+  std::optional<std::string> fixed;
+  for (std::size_t i = text.find('\\'); i != std::string_view::npos && i + 1 < text.size();
+       i = text.find('\\', i)) {
+    if (text[i + 1] != 'u') {
+      i += 2;
+      continue;
+    }
+    const int unit = hex4(text.substr(i + 2));
+    if (unit < 0) break;  // a syntax error the reader reports
+    if (is_high_surrogate(unit) && text.substr(i + 6, 2) == "\\u" && is_low_surrogate(hex4(text.substr(i + 8)))) {
+      i += 12;
+      continue;
+    }
+    if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+      if (!fixed) fixed.emplace(text);
+      fixed->replace(i + 2, 4, "fffd");
+    }
+    i += 6;
+  }
+  return fixed;
+}
+
+}  // namespace
+
 Result<Document> parse_document(std::string_view text) {
   Document doc;
   doc.source.text_ = text;
-  const char* cursor = text.data();
-  DomBuilder builder(doc, text.data(), &cursor);
-  const CountingIterator first(text.data(), &cursor);
-  const CountingIterator last(text.data() + text.size(), &cursor);
+  const std::optional<std::string> fixed = replace_lone_surrogates(text);
+  const std::string_view read = fixed ? std::string_view(*fixed) : text;
+  const char* cursor = read.data();
+  DomBuilder builder(doc, read.data(), &cursor);
+  const CountingIterator first(read.data(), &cursor);
+  const CountingIterator last(read.data() + read.size(), &cursor);
   const bool ok = Value::sax_parse(first, last, &builder);
   if (!ok) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
   // A document the reader accepted ends before any NUL byte (one inside a

@@ -55,6 +55,8 @@ struct Document {
 // 24 times the text, plus 1 MiB, as many tiny containers do). They
 // never quote the text. A raw control character (NUL included) outside a
 // string, or inside one, is an error.
+// The escape of a lone UTF-16 surrogate in a string ("\ud800" without its
+// low half, as JavaScript's JSON.stringify writes one) reads as U+FFFD.
 // The returned SourceMap refers to `text`, which must outlive it.
 Result<Document> parse_document(std::string_view text);
 

@@ -121,6 +121,35 @@ TEST(ParseRequestTest, TreeMemoryStaysWithinAMultipleOfTheText) {
   EXPECT_TRUE(rpc::parse_request(repeated("[]", 64 << 10)));  // small requests have room to spare
 }
 
+// A page can name a field with a lone UTF-16 surrogate, which a shell in
+// JavaScript sends as its escape: it reads as U+FFFD, as in a browser, so the
+// request is answered.
+TEST(ParseRequestTest, LoneSurrogateEscapeReadsAsReplacementCharacter) {
+  struct Case {
+    std::string json;  // a JSON string
+    std::string want;  // its text
+  };
+  const Case kCases[] = {
+      {R"("\ud800")", "\xEF\xBF\xBD"},
+      {R"("a\uDBFFb")", "a\xEF\xBF\xBD" "b"},
+      {R"("\udc00\ud800")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\ud800\n")", "\xEF\xBF\xBD\n"},
+      {R"("\\ud800")", "\\ud800"},  // an escaped backslash, then plain text
+      {R"("\\\ud800")", "\\\xEF\xBF\xBD"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.json);
+    auto r = rpc::parse_request(R"({"id":1,"cmd":"x","args":)" + c.json + "}");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->args.get<std::string>(), c.want);
+  }
+  auto broken = rpc::parse_request(R"({"id":1,"cmd":"x","args":"\ud800\u12"})");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().find(" at line 1 column ") != std::string::npos) << broken.error();
+}
+
 // A raw NUL byte is a control character like any other: it must not end the
 // document early and let the rest of the line go unread.
 TEST(ParseRequestTest, RefusesRawNulBytes) {
@@ -161,7 +190,7 @@ TEST(ParseRequestTest, ErrorsNeverQuoteTheInput) {
       R"({"id":1,"cmd":"x","args":{"p":")" + secret,
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\u12"}})",
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\q"}})",
-      R"({"id":1,"cmd":"x","args":{"p":"\ud800)" + secret + R"("}})",
+      R"({"id":1,"cmd":"x","args":{"p":"\ud800\u)" + secret + R"("}})",
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + "\xC3\"}}",
       R"({"id":1,"cmd":"x","args":{"p":1)" + std::string("31415926") + R"(e99999}})",
       R"({"id":1,"cmd":"x"} )" + secret,
