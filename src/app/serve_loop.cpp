@@ -1,6 +1,7 @@
 #include "app/serve_loop.h"
 
 #include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "rpc/json_writer.h"
 #include "rpc/line_reader.h"
 #include "rpc/request.h"
+#include "vault/cipher.h"
 
 namespace app {
 
@@ -35,6 +37,17 @@ bool write_line(int fd, std::string line) {
 namespace {
 
 constexpr std::string_view kOutOfMemory = "out of memory";
+
+// Overwrites every string of `value`: a request may carry a master password
+// or a login's password, which must not stay in freed memory once it has
+// been answered, whether the command succeeded or not.
+void wipe_strings(rpc::Value& value) {
+  if (value.is_string()) {
+    vault::wipe(value.get_ref<std::string&>());
+  } else if (value.is_structured()) {
+    for (rpc::Value& item : value) wipe_strings(item);
+  }
+}
 
 LineAnswer protocol_error(const std::string& error) {
   const rpc::Json payload = rpc::sorted_object({{"error", error}});
@@ -72,6 +85,7 @@ LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number
     result = fail(std::string(kOutOfMemory));
   }
   const std::uint64_t id = request->id;
+  wipe_strings(request->args);
   request = fail(std::string());  // let the request's memory go before the answer is written
   try {
     auto text = rpc::response_line(id, std::move(result));
@@ -107,7 +121,9 @@ bool serve(Core& core, int in_fd, int out_fd) {
     const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (!lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line, on_too_long)) break;
+    const bool go_on = lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line, on_too_long);
+    explicit_bzero(buffer.data(), static_cast<std::size_t>(n));  // the lines may carry passwords
+    if (!go_on) break;
   }
   // The last line counts even without a line feed.
   if (!stopped) {

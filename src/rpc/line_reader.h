@@ -29,7 +29,8 @@ FramedLine frame_line(std::string_view raw);
 inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
 // Cuts a byte stream into lines, whatever the boundaries of the chunks it
-// arrives in.
+// arrives in. The bytes of a line it had to keep are overwritten once the
+// line has been handled.
 class LineSplitter {
  public:
   explicit LineSplitter(std::size_t max_line = kMaxLineBytes) : max_line_(max_line) {}
@@ -51,7 +52,7 @@ class LineSplitter {
       } else {
         pending_.append(chunk.substr(0, lf));
         go_on = on_line(std::string_view(pending_));
-        pending_.clear();
+        clear_pending();
       }
       if (!go_on) return false;
       chunk.remove_prefix(lf + 1);
@@ -71,8 +72,14 @@ class LineSplitter {
   bool rest_too_long() const { return dropping_; }
 
  private:
+  // Overwrites and empties the kept part of a line: a line may carry a
+  // password.
+  void clear_pending();
   // Lets the memory of a line being dropped go.
-  void drop_pending() { std::string().swap(pending_); }
+  void drop_pending() {
+    clear_pending();
+    std::string().swap(pending_);
+  }
 
   std::size_t max_line_;
   std::string pending_;
