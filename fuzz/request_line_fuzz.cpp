@@ -45,10 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> lines;
   rpc::LineSplitter splitter;
   for (std::size_t at = 0; at < input.size(); at += chunk) {
-    splitter.feed(input.substr(at, chunk), [&](std::string_view line) {
-      lines.emplace_back(line);
-      return true;
-    });
+    splitter.feed(
+        input.substr(at, chunk),
+        [&](std::string_view line) {
+          lines.emplace_back(line);
+          return true;
+        },
+        [] {
+          FUZZ_CHECK(false, "a line under the limit was taken as too long");
+          return true;
+        });
   }
   if (auto rest = splitter.take_rest()) lines.push_back(std::move(*rest));
 

@@ -3,7 +3,8 @@
 //     of a process just started, and unlocks after a few idle seconds, each
 //     against raw libargon2 derivations in warm memory on the same processor
 //     just before and after it (empty vault and 1,000 entries)
-//   vault_get_state, 1,000 entries          vs decrypting the 1,000 ciphertexts with EVP alone
+//   vault_get_state, 1,000 entries          vs decrypting the 1,000 ciphertexts with EVP alone, and
+//                                           vs one ping round trip plus selecting and decrypting them
 //   render_vault_page, 1,000 entries        vs vault_get_state
 // and the resident memory of a service process before, during and after an
 // unlock. Run with --benchmark_repetitions=5
@@ -406,6 +407,7 @@ std::string tree_written_state(storage::Database& db, const vault::VaultKey& key
   json["configured"] = true;
   json["entries"] = std::move(entries);
   json["unlocked"] = true;
+  json["unreadable_entry_ids"] = rpc::Json::array();
   return rpc::response_line(3, Result<rpc::Json>(std::move(json))).value_or("");
 }
 
@@ -480,6 +482,40 @@ void BM_DecryptFloorEvp(benchmark::State& state) {
   state.counters["avg_plaintext_bytes"] = static_cast<double>(plain_bytes) / static_cast<double>(rows.size());
 }
 BENCHMARK(BM_DecryptFloorEvp)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// The floor of vault_get_state through the pipe: one round trip of a ping
+// through the running service, then selecting the same rows in list order
+// and decrypting each with EVP alone (no decoding, no answer).
+void BM_VaultGetStateFloor(benchmark::State& state) {
+  auto p = start_service(full_profile().dir.path());
+  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  if (!db) return state.SkipWithError(db.error().c_str());
+  auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
+  auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
+  if (!key) return state.SkipWithError(key.error().c_str());
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key->bytes().data(), nullptr);
+  std::vector<unsigned char> out(4096);
+  const std::string ping = R"({"id":5,"cmd":"ping"})";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(call(*p, ping));
+    auto stmt = db->prepare("SELECT id, nonce, ciphertext FROM vault_entries ORDER BY updated_at DESC");
+    while (stmt->step().value_or(false)) {
+      const std::string_view nonce = stmt->blob_view(1);
+      const std::string_view ciphertext = stmt->blob_view(2);
+      const int body = static_cast<int>(ciphertext.size() - 16);
+      if (out.size() < ciphertext.size()) out.resize(ciphertext.size());
+      int n = 0;
+      EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, reinterpret_cast<const unsigned char*>(nonce.data()));
+      EVP_DecryptUpdate(ctx, out.data(), &n, reinterpret_cast<const unsigned char*>(ciphertext.data()), body);
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<char*>(ciphertext.data()) + body);
+      if (EVP_DecryptFinal_ex(ctx, out.data() + n, &n) != 1) state.SkipWithError("tag mismatch");
+    }
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  stop_service(*p);
+}
+BENCHMARK(BM_VaultGetStateFloor)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // Where the listing time goes: reading the rows in list order, and the
 // vault's own decrypt-and-decode of every row without building the response.

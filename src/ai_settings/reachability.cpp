@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <string>
+#include <thread>
 
 #include "base/unique_fd.h"
 #include "url/url.h"
@@ -17,7 +21,10 @@
 namespace ai_settings {
 namespace {
 
-using base::AddrInfoList;
+using Clock = std::chrono::steady_clock;
+
+// More addresses than this are not tried: each costs a socket.
+constexpr std::size_t kMaxEndpoints = 64;
 
 struct Target {
   std::string host;
@@ -44,40 +51,92 @@ std::optional<Target> target_of(std::string_view address) {
   return Target{std::string(host), std::to_string(port)};
 }
 
-// A non-blocking connect that waits at most `timeout` for the handshake.
-bool connects(const addrinfo& ai, std::chrono::milliseconds timeout) {
-  base::UniqueFd sock(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
-  if (sock.get() < 0) return false;
-  if (::connect(sock.get(), ai.ai_addr, ai.ai_addrlen) == 0) return true;
-  if (errno != EINPROGRESS) return false;
-  pollfd pfd{sock.get(), POLLOUT, 0};
-  int ready;
-  do {
-    ready = ::poll(&pfd, 1, static_cast<int>(timeout.count()));
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return false;
+// What the resolving thread hands over; shared with it, as it may finish
+// after the check has stopped waiting.
+struct Resolution {
+  std::mutex mutex;
+  std::condition_variable done_signal;
+  bool done = false;
+  std::vector<Endpoint> endpoints;
+};
+
+// The resolved addresses, or none when resolution did not finish by
+// `deadline`. A resolver still running then finishes on its own thread.
+std::vector<Endpoint> resolve_until(const Resolver& resolve, const Target& target, Clock::time_point deadline) {
+  auto shared = std::make_shared<Resolution>();
+  std::thread([shared, resolve, target] {
+    std::vector<Endpoint> endpoints = resolve(target.host, target.port);
+    const std::lock_guard lock(shared->mutex);
+    shared->endpoints = std::move(endpoints);
+    shared->done = true;
+    shared->done_signal.notify_all();
+  }).detach();
+  std::unique_lock lock(shared->mutex);
+  if (!shared->done_signal.wait_until(lock, deadline, [&] { return shared->done; })) return {};
+  return std::move(shared->endpoints);
+}
+
+// Whether the finished connect on `fd` succeeded.
+bool connected(int fd) {
   int error = 0;
   socklen_t len = sizeof error;
-  if (::getsockopt(sock.get(), SOL_SOCKET, SO_ERROR, &error, &len) != 0) return false;
-  return error == 0;
+  return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+}
+
+// Starts a non-blocking connect to every endpoint and waits until one
+// succeeds, all have failed, or `deadline` passes.
+bool any_connects(const std::vector<Endpoint>& endpoints, Clock::time_point deadline) {
+  std::deque<base::UniqueFd> sockets;
+  std::vector<pollfd> pending;
+  for (const Endpoint& e : endpoints) {
+    if (sockets.size() == kMaxEndpoints) break;
+    const int fd = ::socket(e.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    sockets.emplace_back(fd);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&e.address), e.length) == 0) return true;
+    if (errno == EINPROGRESS) pending.push_back({fd, POLLOUT, 0});
+  }
+  while (!pending.empty()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    const int ready = ::poll(pending.data(), pending.size(), static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    for (const pollfd& p : pending) {
+      if (p.revents != 0 && connected(p.fd)) return true;
+    }
+    std::erase_if(pending, [](const pollfd& p) { return p.revents != 0; });
+  }
+  return false;
 }
 
 }  // namespace
 
-bool ollama_reachable(std::string_view address, std::chrono::milliseconds timeout) {
-  const auto target = target_of(address);
-  if (!target) return false;
+std::vector<Endpoint> system_resolve(const std::string& host, const std::string& port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* raw = nullptr;
-  if (::getaddrinfo(target->host.c_str(), target->port.c_str(), &hints, &raw) != 0) return false;
-  const AddrInfoList list(raw);
+  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &raw) != 0) return {};
+  const base::AddrInfoList list(raw);
+  std::vector<Endpoint> endpoints;
   for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
-    if (connects(*ai, timeout)) return true;
+    if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    Endpoint e;
+    std::memcpy(&e.address, ai->ai_addr, ai->ai_addrlen);
+    e.length = ai->ai_addrlen;
+    endpoints.push_back(e);
   }
-  return false;
+  return endpoints;
+}
+
+bool ollama_reachable(std::string_view address, std::chrono::milliseconds limit, const Resolver& resolve) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  const auto target = target_of(address);
+  if (!target) return false;
+  const std::vector<Endpoint> endpoints = resolve_until(resolve, *target, deadline);
+  return any_connects(endpoints, deadline);
 }
 
 }  // namespace ai_settings

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ai_settings {
 namespace {
@@ -80,6 +83,64 @@ TEST(OllamaReachableTest, UnreachableOrUnusableAddressesAreFalse) {
     SCOPED_TRACE(address);
     EXPECT_FALSE(ollama_reachable(address));
   }
+}
+
+Endpoint loopback_endpoint(int port) {
+  Endpoint e;
+  auto* a4 = reinterpret_cast<sockaddr_in*>(&e.address);
+  a4->sin_family = AF_INET;
+  a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a4->sin_port = htons(static_cast<std::uint16_t>(port));
+  e.length = sizeof *a4;
+  return e;
+}
+
+// A resolver that answers `endpoints` whatever it is asked.
+Resolver answering(std::vector<Endpoint> endpoints) {
+  return [endpoints](const std::string&, const std::string&) { return endpoints; };
+}
+
+// A name server that does not answer: the resolver blocks until the test
+// lets it go. The check must give up at its limit, not wait for it.
+TEST(OllamaReachableTest, DeadNameServerIsGivenUpAtTheLimit) {
+  LoopbackPort listener(AF_INET, true);
+  ASSERT_TRUE(listener.ok());
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  const Resolver dead = [released, port = listener.port()](const std::string&, const std::string&) {
+    released.wait();
+    return std::vector<Endpoint>{loopback_endpoint(port)};
+  };
+  EXPECT_FALSE(ollama_reachable("http://ollama.example:11434", kReachabilityLimit, dead));
+  release->set_value();
+}
+
+// Addresses whose handshakes never complete: a listener whose queue is full
+// drops further connection attempts. All are tried at once, so a reachable
+// address after many such is still found, and none found costs one limit.
+TEST(OllamaReachableTest, ManyUnreachableAddressesAreTriedAtOnce) {
+  const int full = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(::getsockname(full, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(full, 0), 0);
+  const int port = ntohs(addr.sin_port);
+  const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // fills the queue of one
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  const std::vector<Endpoint> unreachable(32, loopback_endpoint(port));
+  EXPECT_FALSE(ollama_reachable("http://ollama.example:11434", kReachabilityLimit, answering(unreachable)));
+
+  LoopbackPort listener(AF_INET, true);
+  ASSERT_TRUE(listener.ok());
+  std::vector<Endpoint> last_one_good = unreachable;
+  last_one_good.push_back(loopback_endpoint(listener.port()));
+  EXPECT_TRUE(ollama_reachable("http://ollama.example:11434", kReachabilityLimit,
+                               answering(last_one_good)));
+  ::close(filler);
+  ::close(full);
 }
 
 }  // namespace

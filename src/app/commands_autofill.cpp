@@ -62,7 +62,7 @@ Result<Json> run_vault_match_logins(Core& core, const rpc::Value& args) {
   if (!host) return fail(std::move(host).error());
   if (!core.vault().is_unlocked()) return Json::array();
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto matches = login_autofill::match_logins_for_host(db, key, *host);
       if (!matches) return fail(std::move(matches).error());
       Json list = Json::array();
@@ -91,7 +91,7 @@ Result<Json> run_vault_apply_fill(Core& core, const rpc::Value& args) {
   if (!fields) return fail(std::move(fields).error());
   const login_autofill::ReportedForm form{rpc::arg_str_opt(args, "formId"), rpc::arg_str_opt(args, "formAction")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto entry = vault::load_entry_by_id(db, key, *id);
       if (!entry) return fail(std::move(entry).error());
       auto script = login_autofill::apply_fill(*entry, *fields, form);
@@ -115,7 +115,7 @@ Result<Json> run_vault_should_offer_save(Core& core, const rpc::Value& args) {
     if (!*offer) return Json(false);
     // Without the key stored logins cannot be compared: offer.
     if (!core.vault().is_unlocked()) return Json(true);
-    auto current = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<bool> {
+    auto current = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<bool> {
       if (!base::trim_unicode_whitespace(username).empty()) {
         return login_autofill::entry_already_current(db, key, *host, username, password.text);
       }
@@ -133,7 +133,7 @@ Result<Json> run_vault_find_login_update(Core& core, const rpc::Value& args) {
   const std::string username = rpc::arg_str_opt(args, "username").value_or("");
   const SecretArg current_password{rpc::arg_str_opt(args, "currentPassword").value_or("")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto found = login_autofill::find_entry_for_update(db, key, *host, username);
       if (found && !*found) found = login_autofill::find_entry_by_password(db, key, *host, current_password.text);
       if (!found) return fail(std::move(found).error());
@@ -149,7 +149,7 @@ Result<Json> run_vault_save_login(Core& core, const rpc::Value& args) {
   auto request = login_autofill::decode_save_request(*member);
   if (!request) return fail("bad request: " + request.error());
   auto result = with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto saved = login_autofill::save_login(db, key, *request, base::now_rfc3339());
       if (!saved) return fail(std::move(saved).error());
       return vault::to_json(*saved);

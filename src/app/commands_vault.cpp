@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command.h"
 #include "app/core.h"
@@ -31,26 +32,32 @@ struct Password {
   std::string text;
 };
 
-// {"configured": .., "entries": [], "unlocked": ..}
+// {"configured": .., "entries": [], "unlocked": .., "unreadable_entry_ids": []}
 Json state(bool configured, bool unlocked) {
   Json json = Json::object();
   json["configured"] = configured;
   json["entries"] = Json::array();
   json["unlocked"] = unlocked;
+  json["unreadable_entry_ids"] = Json::array();
   return json;
 }
 
-// {"configured": .., "entries": [summaries], "unlocked": true}, the summaries
-// listed under the held key. Written as text as the rows are read: with many
-// entries, building the answer as a tree and writing it again cost several
-// times the decryption itself.
+// {"configured": .., "entries": [summaries], "unlocked": true,
+// "unreadable_entry_ids": [ids]}: the summaries of the readable entries under
+// the held key, and beside them the ids of the rows that could not be read,
+// so that the shell can offer to delete them. Written as text as the rows
+// are read: with many entries, building the answer as a tree and writing it
+// again cost several times the decryption itself.
 Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
   std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
-  auto listed = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
-    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8");
+  std::vector<std::string> unreadable;
+  auto listed = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
+    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8", &unreadable);
   });
   if (!listed) return fail(std::move(listed).error());
-  out += R"(],"unlocked":true})";
+  out += R"(],"unlocked":true,"unreadable_entry_ids":)";
+  vault::append_id_list_json(out, unreadable);
+  out += '}';
   return rpc::written_json(std::move(out));
 }
 
@@ -116,7 +123,7 @@ Result<Json> run_vault_get_entry(Core& core, const rpc::Value& args) {
   auto id = rpc::arg_str(args, "id");
   if (!id) return fail(std::move(id).error());
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto entry = vault::load_entry_by_id(db, key, *id);
       if (!entry) return fail(std::move(entry).error());
       return vault::to_json(*entry);
@@ -130,7 +137,7 @@ Result<Json> run_vault_save_entry(Core& core, const rpc::Value& args) {
   auto entry = vault::decode_entry(*member);
   if (!entry) return fail("bad entry: " + entry.error());
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    return vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) -> Result<Json> {
+    return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto saved = vault::upsert_entry(db, key, std::move(*entry));
       if (!saved) return fail(std::move(saved).error());
       return vault::to_json(vault::summarize_entry(*saved));
@@ -162,7 +169,7 @@ Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
     std::optional<vault::VaultEntry> edit_entry;
     if (edit_id) {
-      auto entry = vault::with_vault_key(core.vault(), [&](const vault::VaultKey& key) {
+      auto entry = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
         return vault::load_entry_by_id(db, key, *edit_id);
       });
       if (entry) edit_entry = std::move(*entry);

@@ -1,10 +1,12 @@
 #include "app/serve_loop.h"
 
 #include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@
 #include "rpc/json_writer.h"
 #include "rpc/line_reader.h"
 #include "rpc/request.h"
+#include "vault/cipher.h"
 
 namespace app {
 
@@ -31,6 +34,28 @@ bool write_line(int fd, std::string line) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kOutOfMemory = "out of memory";
+
+// Overwrites every string of `value`: a request may carry a master password
+// or a login's password, which must not stay in freed memory once it has
+// been answered, whether the command succeeded or not.
+void wipe_strings(rpc::Value& value) {
+  if (value.is_string()) {
+    vault::wipe(value.get_ref<std::string&>());
+  } else if (value.is_structured()) {
+    for (rpc::Value& item : value) wipe_strings(item);
+  }
+}
+
+LineAnswer protocol_error(const std::string& error) {
+  const rpc::Json payload = rpc::sorted_object({{"error", error}});
+  return {.output = rpc::to_json_text(rpc::event("core-protocol-error", payload))};
+}
+
+}  // namespace
+
 LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number) {
   const rpc::FramedLine framed = rpc::frame_line(raw);
   switch (framed.kind) {
@@ -43,14 +68,36 @@ LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number
     case rpc::LineKind::kRequest:
       break;
   }
-  auto request = rpc::parse_request(framed.text);
-  if (!request) {
-    const rpc::Json payload = rpc::sorted_object({{"error", request.error()}});
-    return {.output = rpc::to_json_text(rpc::event("core-protocol-error", payload))};
+  // Memory may run out while a large request is read or answered (the JSON
+  // library and the standard containers report it by throwing): that request
+  // is answered with an error, and the service goes on with the next.
+  Result<rpc::Request> request = fail(std::string(kOutOfMemory));
+  try {
+    request = rpc::parse_request(framed.text);
+  } catch (const std::bad_alloc&) {
+    request = fail(std::string(kOutOfMemory));
   }
-  auto text = rpc::response_line(request->id, dispatch(core, request->cmd, request->args));
-  if (!text) return {.diagnostic = "[core] failed to serialize response: " + text.error()};
-  return {.output = std::move(*text)};
+  if (!request) return protocol_error(request.error());
+  Result<rpc::Json> result = fail(std::string(kOutOfMemory));
+  try {
+    result = dispatch(core, request->cmd, request->args);
+  } catch (const std::bad_alloc&) {
+    result = fail(std::string(kOutOfMemory));
+  }
+  const std::uint64_t id = request->id;
+  wipe_strings(request->args);
+  request = fail(std::string());  // let the request's memory go before the answer is written
+  try {
+    auto text = rpc::response_line(id, std::move(result));
+    if (!text) return {.diagnostic = "[core] failed to serialize response: " + text.error()};
+    return {.output = std::move(*text)};
+  } catch (const std::bad_alloc&) {
+    return {.output = *rpc::response_line(id, fail(std::string(kOutOfMemory)))};
+  }
+}
+
+LineAnswer answer_too_long_line() {
+  return protocol_error(fmt::format("request line longer than {} bytes", rpc::kMaxLineBytes));
 }
 
 bool serve(Core& core, int in_fd, int out_fd) {
@@ -59,22 +106,29 @@ bool serve(Core& core, int in_fd, int out_fd) {
   std::size_t line_number = 0;
   bool output_gone = false;
   bool stopped = false;
-  const auto on_line = [&](std::string_view raw) {
-    LineAnswer answer = answer_line(core, raw, ++line_number);
+  const auto give = [&](LineAnswer answer) {
     if (answer.diagnostic) std::fprintf(stderr, "%s\n", answer.diagnostic->c_str());
     if (answer.output && !write_line(out_fd, std::move(*answer.output))) output_gone = true;
     stopped = answer.stop || output_gone;
     return !stopped;
   };
+  const auto on_line = [&](std::string_view raw) { return give(answer_line(core, raw, ++line_number)); };
+  const auto on_too_long = [&] {
+    ++line_number;
+    return give(answer_too_long_line());
+  };
   for (;;) {
     const ssize_t n = ::read(in_fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (!lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line)) break;
+    const bool go_on = lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), on_line, on_too_long);
+    explicit_bzero(buffer.data(), static_cast<std::size_t>(n));  // the lines may carry passwords
+    if (!go_on) break;
   }
   // The last line counts even without a line feed.
   if (!stopped) {
-    if (const auto rest = lines.take_rest()) on_line(*rest);
+    if (lines.rest_too_long()) on_too_long();
+    else if (const auto rest = lines.take_rest()) on_line(*rest);
   }
   return !output_gone;
 }

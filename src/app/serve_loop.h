@@ -21,7 +21,13 @@ struct LineAnswer {
 // `line_number`th, counted from 1): nothing for a blank line, the response
 // for a request, a core-protocol-error event for a line that is no request,
 // and a stop with its reason for one that is not UTF-8. Does no I/O.
+// A request or answer that runs out of memory is answered with the error
+// "out of memory" (a protocol error while the line is read).
 LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number);
+
+// The protocol's answer to a line longer than rpc::kMaxLineBytes, which was
+// dropped unread: a core-protocol-error event.
+LineAnswer answer_too_long_line();
 
 // Reads request lines from `in_fd` and writes each answer_line output to
 // `out_fd`, flushed before the next line is read. Returns at end of input,

@@ -138,10 +138,39 @@ Result<std::vector<HistoryEntry>> load_browsing_history(storage::Database& db) {
   return entries;
 }
 
-Result<void> clear_browsing_history(storage::Database& db) {
-  auto stmt = db.prepare("DELETE FROM browsing_history");
+namespace {
+
+// The SQL that created trigger `name`, as the profile stores it.
+Result<std::string> stored_trigger(storage::Database& db, std::string_view name) {
+  auto stmt = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
   if (!stmt) return fail(std::move(stmt).error());
-  return stmt->run();
+  stmt->bind(1, name);
+  auto found = stmt->step();
+  if (!found) return fail(std::move(found).error());
+  if (!*found) return fail(fmt::format("trigger {} missing", name));
+  return stmt->text(0);
+}
+
+}  // namespace
+
+// The search index's delete trigger would take every visit out of the
+// index one by one (8 times the cost of a plain DELETE; 10.7 s at 100,000
+// visits, past the 5 s another process waits for the lock). Instead the
+// trigger is set aside, the table emptied in one go and the index with its
+// own 'delete-all', and the trigger put back exactly as stored, all in one
+// transaction.
+Result<void> clear_browsing_history(storage::Database& db) {
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
+  auto trigger = stored_trigger(db, "history_text_delete");
+  if (!trigger) return fail(std::move(trigger).error());
+  for (const std::string_view sql :
+       {"DROP TRIGGER history_text_delete", "DELETE FROM browsing_history",
+        "INSERT INTO history_text(history_text) VALUES ('delete-all')"}) {
+    if (auto ok = db.exec(sql); !ok) return ok;
+  }
+  if (auto ok = db.exec(*trigger); !ok) return ok;
+  return transaction->commit();
 }
 
 }  // namespace history

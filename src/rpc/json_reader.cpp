@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <iterator>
+#include <optional>
+
+#include "base/text.h"
 
 namespace rpc {
 
@@ -117,14 +120,17 @@ class DomBuilder {
   using binary_t = Value::binary_t;
 
   DomBuilder(Document& doc, const char* begin, const char** cursor)
-      : doc_(doc), begin_(begin), cursor_(cursor) {}
+      : doc_(doc), begin_(begin), cursor_(cursor), budget_(kBudgetPerByte * doc.source.text_.size() + kBudgetBase) {}
 
   bool null() { return put(nullptr); }
   bool boolean(bool b) { return put(b); }
   bool number_integer(number_integer_t v) { return put(v); }
   bool number_unsigned(number_unsigned_t v) { return put(v); }
   bool number_float(number_float_t v, const string_t&) { return put(v); }
-  bool string(string_t& s) { return put(std::move(s)); }
+  bool string(string_t& s) {
+    if (!spend(kStringCost + s.size())) return false;
+    return put(std::move(s));
+  }
   bool binary(binary_t&) { return fail_with("binary values are not JSON"); }
 
   bool start_object(std::size_t) { return open(Value::object()); }
@@ -133,6 +139,7 @@ class DomBuilder {
   bool end_array() { return close(); }
 
   bool key(string_t& k) {
+    if (!spend(kMemberCost + k.size())) return false;
     Value& object = *stack_.back();
     if (object.contains(k)) {
       doc_.source.duplicates_.push_back({identity(object), k, offset()});
@@ -180,12 +187,22 @@ class DomBuilder {
   }
 
   bool put(Value&& v) {
+    if (!spend(kValueCost)) return false;
     place(std::move(v));
     return true;
   }
 
+  // Counts what the tree is about to cost; false, with the error set, when
+  // that passes the document's budget.
+  bool spend(std::size_t bytes) {
+    spent_ += bytes;
+    if (spent_ <= budget_) return true;
+    return fail_with("document too large for its size");
+  }
+
   bool open(Value&& container) {
     if (stack_.size() >= kMaxJsonDepth) return fail_with("recursion limit exceeded");
+    if (!spend(kValueCost + kContainerCost)) return false;
     stack_.push_back(place(std::move(container)));
     return true;
   }
@@ -199,18 +216,81 @@ class DomBuilder {
   Document& doc_;
   const char* begin_;
   const char** cursor_;
+  // What the tree costs, roughly as the allocator sees it: a value slot
+  // (twice, for a vector's spare room), a container's own allocation and
+  // its recorded end, an object member's tree node, a string's heap block.
+  // Without a budget a line of empty arrays cost 35 to 40 times its size.
+  static constexpr std::size_t kValueCost = 32;
+  static constexpr std::size_t kContainerCost = 64;
+  static constexpr std::size_t kMemberCost = 96;
+  static constexpr std::size_t kStringCost = 32;
+  static constexpr std::size_t kBudgetPerByte = 24;
+  static constexpr std::size_t kBudgetBase = std::size_t{1} << 20;
+
   std::vector<Value*> stack_;
   std::string key_;
   std::string error_;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
 };
+
+namespace {
+
+// The value of the four hex digits at `p`, or -1.
+int hex4(std::string_view p) {
+  if (p.size() < 4) return -1;
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = base::ascii_hex_value(p[static_cast<std::size_t>(i)]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+bool is_high_surrogate(int u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(int u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// `text` with every escape of a lone UTF-16 surrogate (a high one not
+// followed by the escape of a low one, or a low one on its own) replaced by
+// \ufffd, as browsers decode such text; nothing when there is none. The
+// length and every other byte stay, so positions still point into `text`.
+// A backslash outside a string is a syntax error anyway, so escapes are
+// found without tracking where strings begin and end.
+std::optional<std::string> replace_lone_surrogates(std::string_view text) {
+  std::optional<std::string> fixed;
+  for (std::size_t i = text.find('\\'); i != std::string_view::npos && i + 1 < text.size();
+       i = text.find('\\', i)) {
+    if (text[i + 1] != 'u') {
+      i += 2;
+      continue;
+    }
+    const int unit = hex4(text.substr(i + 2));
+    if (unit < 0) break;  // a syntax error the reader reports
+    if (is_high_surrogate(unit) && text.substr(i + 6, 2) == "\\u" && is_low_surrogate(hex4(text.substr(i + 8)))) {
+      i += 12;
+      continue;
+    }
+    if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+      if (!fixed) fixed.emplace(text);
+      fixed->replace(i + 2, 4, "fffd");
+    }
+    i += 6;
+  }
+  return fixed;
+}
+
+}  // namespace
 
 Result<Document> parse_document(std::string_view text) {
   Document doc;
   doc.source.text_ = text;
-  const char* cursor = text.data();
-  DomBuilder builder(doc, text.data(), &cursor);
-  const CountingIterator first(text.data(), &cursor);
-  const CountingIterator last(text.data() + text.size(), &cursor);
+  const std::optional<std::string> fixed = replace_lone_surrogates(text);
+  const std::string_view read = fixed ? std::string_view(*fixed) : text;
+  const char* cursor = read.data();
+  DomBuilder builder(doc, read.data(), &cursor);
+  const CountingIterator first(read.data(), &cursor);
+  const CountingIterator last(read.data() + read.size(), &cursor);
   const bool ok = Value::sax_parse(first, last, &builder);
   if (!ok) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
   // A document the reader accepted ends before any NUL byte (one inside a

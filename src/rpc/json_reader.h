@@ -50,9 +50,13 @@ struct Document {
 
 // Parses `text` as exactly one JSON document (white space may surround it).
 // Errors read reason + " at line L column C": syntax errors, "trailing
-// characters", "recursion limit exceeded" (deeper than kMaxJsonDepth). They
+// characters", "recursion limit exceeded" (deeper than kMaxJsonDepth),
+// "document too large for its size" (a tree that would cost more than about
+// 24 times the text, plus 1 MiB, as many tiny containers do). They
 // never quote the text. A raw control character (NUL included) outside a
 // string, or inside one, is an error.
+// The escape of a lone UTF-16 surrogate in a string ("\ud800" without its
+// low half, as JavaScript's JSON.stringify writes one) reads as U+FFFD.
 // The returned SourceMap refers to `text`, which must outlive it.
 Result<Document> parse_document(std::string_view text);
 

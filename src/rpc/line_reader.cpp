@@ -1,5 +1,7 @@
 #include "rpc/line_reader.h"
 
+#include <string.h>
+
 #include <utility>
 
 #include "base/text.h"
@@ -12,6 +14,11 @@ FramedLine frame_line(std::string_view raw) {
   const std::string_view text = base::trim_unicode_whitespace(raw);
   if (text.empty()) return {LineKind::kBlank, {}};
   return {LineKind::kRequest, text};
+}
+
+void LineSplitter::clear_pending() {
+  explicit_bzero(pending_.data(), pending_.size());
+  pending_.clear();
 }
 
 std::optional<std::string> LineSplitter::take_rest() {

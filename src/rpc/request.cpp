@@ -37,10 +37,11 @@ Result<std::string> response_line(std::uint64_t id, Result<Json> result) {
       return line;
     }
   }
+  // Text read from storage may not be UTF-8 (another program wrote it, or
+  // the file is damaged); it is written with U+FFFD in place of each bad
+  // sequence, as the pages show it, so that every request gets its answer.
   std::string out = std::move(head);
-  if (auto ok = result ? append_json(out, *result) : append_json(out, Json(result.error())); !ok) {
-    return fail(std::move(ok).error());
-  }
+  out += to_json_text(result ? *result : Json(result.error()));
   out += '}';
   return out;
 }

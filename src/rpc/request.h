@@ -22,8 +22,9 @@ struct Request {
 Result<Request> parse_request(std::string_view line);
 
 // The response line for a request, without the line feed: {"id":N,"ok":...}
-// or {"id":N,"err":"..."}. Fails when the result cannot be written. A result
-// made by written_json gives up its text to the line.
+// or {"id":N,"err":"..."}. A text that is not valid UTF-8 is written with
+// U+FFFD in place of each bad sequence, so every result has its line. A
+// result made by written_json gives up its text to the line.
 Result<std::string> response_line(std::uint64_t id, Result<Json> result);
 
 // The event object {"event": name, "payload": payload}.

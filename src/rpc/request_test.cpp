@@ -86,6 +86,70 @@ TEST(ParseRequestTest, RefusesSyntaxErrorsAndDeepNesting) {
   }
 }
 
+// A document whose tree would cost far more than its text (many tiny
+// containers) is refused; dense documents of plain values are read.
+TEST(ParseRequestTest, TreeMemoryStaysWithinAMultipleOfTheText) {
+  const auto repeated = [](std::string_view item, std::size_t bytes) {
+    std::string list = "[";
+    while (list.size() < bytes) list.append(item).push_back(',');
+    list.back() = ']';
+    return R"({"id":1,"cmd":"x","args":)" + list + "}";
+  };
+  struct Case {
+    std::string name;
+    std::string line;
+    bool read;
+  };
+  const Case cases[] = {
+      {"numbers", repeated("1", 4 << 20), true},
+      {"words", repeated(R"("word")", 4 << 20), true},
+      {"records", repeated(R"({"id":"f1","label":"User name","kind":"text"})", 4 << 20), true},
+      {"empty arrays", repeated("[]", 4 << 20), false},
+      {"nested arrays", repeated("[[[]]]", 4 << 20), false},
+      {"one-member objects", repeated(R"({"":[]})", 4 << 20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = rpc::parse_request(c.line);
+    if (c.read) {
+      EXPECT_TRUE(r) << r.error();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(r.error().starts_with("document too large for its size at line 1 column ")) << r.error();
+    }
+  }
+  EXPECT_TRUE(rpc::parse_request(repeated("[]", 64 << 10)));  // small requests have room to spare
+}
+
+// A page can name a field with a lone UTF-16 surrogate, which a shell in
+// JavaScript sends as its escape: it reads as U+FFFD, as in a browser, so the
+// request is answered.
+TEST(ParseRequestTest, LoneSurrogateEscapeReadsAsReplacementCharacter) {
+  struct Case {
+    std::string json;  // a JSON string
+    std::string want;  // its text
+  };
+  const Case kCases[] = {
+      {R"("\ud800")", "\xEF\xBF\xBD"},
+      {R"("a\uDBFFb")", "a\xEF\xBF\xBD" "b"},
+      {R"("\udc00\ud800")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\ud800\n")", "\xEF\xBF\xBD\n"},
+      {R"("\\ud800")", "\\ud800"},  // an escaped backslash, then plain text
+      {R"("\\\ud800")", "\\\xEF\xBF\xBD"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.json);
+    auto r = rpc::parse_request(R"({"id":1,"cmd":"x","args":)" + c.json + "}");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->args.get<std::string>(), c.want);
+  }
+  auto broken = rpc::parse_request(R"({"id":1,"cmd":"x","args":"\ud800\u12"})");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().find(" at line 1 column ") != std::string::npos) << broken.error();
+}
+
 // A raw NUL byte is a control character like any other: it must not end the
 // document early and let the rest of the line go unread.
 TEST(ParseRequestTest, RefusesRawNulBytes) {
@@ -126,7 +190,7 @@ TEST(ParseRequestTest, ErrorsNeverQuoteTheInput) {
       R"({"id":1,"cmd":"x","args":{"p":")" + secret,
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\u12"}})",
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + R"(\q"}})",
-      R"({"id":1,"cmd":"x","args":{"p":"\ud800)" + secret + R"("}})",
+      R"({"id":1,"cmd":"x","args":{"p":"\ud800\u)" + secret + R"("}})",
       R"({"id":1,"cmd":"x","args":{"p":")" + secret + "\xC3\"}}",
       R"({"id":1,"cmd":"x","args":{"p":1)" + std::string("31415926") + R"(e99999}})",
       R"({"id":1,"cmd":"x"} )" + secret,
@@ -149,7 +213,7 @@ TEST(ResponseLineTest, WritesEnvelopeInFixedOrder) {
   EXPECT_EQ(*rpc::response_line(7, result), R"({"id":7,"ok":{"alpha":"a\nb\"/)" "\x7f" R"(\u0001","zeta":1}})");
   EXPECT_EQ(*rpc::response_line(8, Result<rpc::Json>(fail("nope"))), R"({"id":8,"err":"nope"})");
   EXPECT_EQ(*rpc::response_line(9, rpc::Json()), R"({"id":9,"ok":null})");
-  EXPECT_FALSE(rpc::response_line(10, rpc::Json("\xFF")));
+  EXPECT_EQ(*rpc::response_line(10, rpc::Json("A\xFF" "B")), "{\"id\":10,\"ok\":\"A\xEF\xBF\xBD" "B\"}");
 }
 
 // A result whose text is already written is carried as it stands; values that
@@ -167,7 +231,8 @@ TEST(ResponseLineTest, CarriesWrittenTextUnchanged) {
   EXPECT_EQ(rpc::written_json_text(two_members), nullptr);
   EXPECT_EQ(rpc::written_json_text(not_text), nullptr);
   EXPECT_EQ(rpc::written_json_text(rpc::Json("{}")), nullptr);
-  EXPECT_FALSE(rpc::response_line(5, not_text));  // a key that is not UTF-8 is never written
+  // A key that is not UTF-8 is never taken for written text.
+  EXPECT_EQ(*rpc::response_line(5, not_text), "{\"id\":5,\"ok\":{\"\xEF\xBF\xBD\":5}}");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "storage/migrations.h"
+#include "storage/profile_files.h"
 
 namespace storage {
 
@@ -92,10 +93,7 @@ bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, co
 Database::Database(Connection conn) : conn_(std::move(conn)) {}
 
 Result<Database> Database::open(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-  }
+  secure_profile_files(path);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |

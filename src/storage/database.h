@@ -84,7 +84,8 @@ class Statement {
 // the whole command.
 class Database {
  public:
-  // Creates missing parent directories of `path` (errors ignored), opens or
+  // Creates missing parent directories of `path` and restricts the profile
+  // to its owner (secure_profile_files; errors ignored), opens or
   // creates the file read-write with URI names allowed, extended result
   // codes, a 5000 ms busy timeout, foreign keys on, the write-ahead log with
   // full syncs, and migrates it to the current schema. On failure nothing

@@ -1,9 +1,5 @@
 #include "vault/entry_store.h"
 
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -20,7 +16,7 @@ namespace {
 constexpr std::string_view kBadNonce = "invalid vault nonce";
 constexpr std::string_view kDecryptFailed = "vault decrypt failed — wrong password or corrupted data";
 constexpr std::string_view kNewestFirst =
-    "SELECT id, nonce, ciphertext, updated_at FROM vault_entries ORDER BY updated_at DESC";
+    "SELECT id, nonce, ciphertext FROM vault_entries ORDER BY updated_at DESC";
 
 // Decrypts one row with `opener` into `plaintext`; the caller wipes it.
 Result<void> open_row(Opener& opener, std::string_view nonce, std::string_view ciphertext, std::string& plaintext) {
@@ -36,10 +32,19 @@ Result<VaultEntry> decode_payload(std::string_view plaintext) {
   return entry;
 }
 
-// Calls `each(std::string_view plaintext) -> Result<void>` for every row,
-// newest first; the first failure ends the walk.
+// Wipes what an entry holds in secret: its field values and notes.
+void wipe_entry(VaultEntry& entry) {
+  for (VaultField& field : entry.fields) wipe(field.value);
+  wipe(entry.notes);
+}
+
+// Walks the rows newest first, decrypting each with one cipher context into
+// one buffer that is wiped after every row. `read(row_id, plaintext)` returns
+// false for a row it cannot read (which is then listed as unreadable), or the
+// caller's error, which ends the walk.
 template <class F>
-Result<void> for_each_plaintext(storage::Database& db, const VaultKey& key, F&& each) {
+Result<void> for_each_row(storage::Database& db, const VaultKey& key, std::vector<std::string>* unreadable_ids,
+                          F&& read) {
   auto stmt = db.prepare(kNewestFirst);
   if (!stmt) return fail(std::move(stmt).error());
   auto opener = Opener::create(key);
@@ -49,95 +54,49 @@ Result<void> for_each_plaintext(storage::Database& db, const VaultKey& key, F&& 
     auto row = stmt->step();
     if (!row) return fail(std::move(row).error());
     if (!*row) return {};
-    auto ok = open_row(*opener, stmt->blob_view(1), stmt->blob_view(2), plaintext);
-    if (ok) ok = each(std::string_view(plaintext));
+    const std::string_view row_id = stmt->blob_view(0);
+    Result<bool> readable = false;
+    if (open_row(*opener, stmt->blob_view(1), stmt->blob_view(2), plaintext)) readable = read(row_id, plaintext);
     wipe(plaintext);
-    if (!ok) return ok;
+    if (!readable) return fail(std::move(readable).error());
+    if (!*readable && unreadable_ids != nullptr) unreadable_ids->emplace_back(row_id);
   }
 }
 
-// Decrypts, reads and shows rows to a visitor one at a time, reusing one
-// cipher context and one plaintext buffer, which is wiped after every row.
-class RowVisitor {
+// Reads a decrypted row into a view: the direct reader, else the full decoder
+// (which gives the same entry or fails). The decoded entry, if any, is wiped
+// on the next read and when the reader goes.
+class ViewReader {
  public:
-  RowVisitor(Opener opener, const std::function<Result<void>(const EntryView&)>& each)
-      : opener_(std::move(opener)), each_(each) {}
-  RowVisitor(const RowVisitor&) = delete;
-  RowVisitor& operator=(const RowVisitor&) = delete;
-  ~RowVisitor() { wipe(plaintext_); }
+  ViewReader() = default;
+  ViewReader(const ViewReader&) = delete;
+  ViewReader& operator=(const ViewReader&) = delete;
+  ~ViewReader() { clear(); }
 
-  Result<void> visit(std::string_view nonce, std::string_view ciphertext) {
-    auto ok = open_row(opener_, nonce, ciphertext, plaintext_);
-    if (ok) ok = read_view(plaintext_);
-    if (ok) ok = each_(view_);
-    wipe(plaintext_);
-    if (decoded_) {
-      for (VaultField& field : decoded_->fields) wipe(field.value);
-      wipe(decoded_->notes);
-      decoded_.reset();
+  // The view of `plaintext` when it is an entry stored under `row_id`.
+  const EntryView* read(std::string_view row_id, std::string_view plaintext) {
+    clear();
+    if (!read_entry_view(plaintext, view_)) {
+      auto entry = decode_payload(plaintext);
+      if (!entry) return nullptr;
+      decoded_ = std::move(*entry);
+      view_entry(*decoded_, view_);
     }
-    if (ok) ++calls_;
-    return ok;
+    if (view_.id.value(scratch_) != row_id) return nullptr;
+    return &view_;
   }
-
-  std::size_t calls() const { return calls_; }
 
  private:
-  // The direct reader, else the full decoder (which gives the same entry or
-  // the error).
-  Result<void> read_view(std::string_view plaintext) {
-    if (read_entry_view(plaintext, view_)) return {};
-    auto entry = decode_payload(plaintext);
-    if (!entry) return fail(std::move(entry).error());
-    decoded_ = std::move(*entry);
-    view_entry(*decoded_, view_);
-    return {};
+  void clear() {
+    if (!decoded_) return;
+    wipe_entry(*decoded_);
+    decoded_.reset();
   }
 
-  Opener opener_;
-  const std::function<Result<void>(const EntryView&)>& each_;
-  std::string plaintext_;
   EntryView view_;
   std::optional<VaultEntry> decoded_;
-  std::size_t calls_ = 0;
+  std::string scratch_;
 };
-
-// The walk in storage order: the numbers of the calls newest first, or
-// nothing when that order cannot stand for SQLite's (a failing row, a row
-// whose updated_at is not text, two rows with the same updated_at).
-std::optional<std::vector<std::size_t>> visit_in_storage_order(storage::Database& db, RowVisitor& visitor) {
-  auto stmt = db.prepare("SELECT updated_at, nonce, ciphertext FROM vault_entries");
-  if (!stmt) return std::nullopt;
-  std::string stamps;  // every row's updated_at, one after another
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  std::vector<std::size_t> numbers;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return std::nullopt;
-    if (!*row) break;
-    if (sqlite3_column_type(stmt->get(), 0) != SQLITE_TEXT) return std::nullopt;
-    const std::string_view stamp = stmt->blob_view(0);
-    spans.emplace_back(stamps.size(), stamp.size());
-    stamps.append(stamp);
-    numbers.push_back(visitor.calls());
-    if (!visitor.visit(stmt->blob_view(1), stmt->blob_view(2))) return std::nullopt;
-  }
-  // Compared as SQLite compares text (bytes, then length), newest first.
-  const auto stamp_of = [&](std::size_t i) {
-    return std::string_view(stamps).substr(spans[i].first, spans[i].second);
-  };
-  std::vector<std::size_t> order(spans.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  const auto newer = [&](std::size_t a, std::size_t b) { return stamp_of(a) > stamp_of(b); };
-  // Rows are mostly stored in the order they were saved: oldest first.
-  std::reverse(order.begin(), order.end());
-  if (!std::is_sorted(order.begin(), order.end(), newer)) std::sort(order.begin(), order.end(), newer);
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    if (stamp_of(order[i - 1]) == stamp_of(order[i])) return std::nullopt;
-  }
-  for (std::size_t& i : order) i = numbers[i];
-  return order;
-}
 
 }  // namespace
 
@@ -171,47 +130,51 @@ Result<VaultEntry> upsert_entry(storage::Database& db, const VaultKey& key, Vaul
   return entry;
 }
 
-Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const VaultKey& key) {
+Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const VaultKey& key,
+                                                 std::vector<std::string>* unreadable_ids) {
   std::vector<VaultEntry> entries;
-  auto ok = for_each_plaintext(db, key, [&](std::string_view plaintext) -> Result<void> {
+  auto ok = for_each_row(db, key, unreadable_ids, [&](std::string_view row_id, std::string_view plaintext) {
     auto entry = decode_payload(plaintext);
-    if (!entry) return fail(std::move(entry).error());
+    if (!entry) return Result<bool>(false);
+    if (entry->id != row_id) {
+      wipe_entry(*entry);
+      return Result<bool>(false);
+    }
     entries.push_back(std::move(*entry));
-    return {};
+    return Result<bool>(true);
   });
   if (!ok) return fail(std::move(ok).error());
   return entries;
 }
 
-Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key) {
-  std::vector<VaultEntrySummary> seen;
-  auto order = visit_entries(db, key, [&](const EntryView& view) -> Result<void> {
-    seen.push_back(summarize_view(view));
-    return {};
-  });
-  if (!order) return fail(std::move(order).error());
+Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key,
+                                                          std::vector<std::string>* unreadable_ids) {
   std::vector<VaultEntrySummary> summaries;
-  summaries.reserve(order->size());
-  for (const std::size_t i : *order) summaries.push_back(std::move(seen[i]));
+  auto ok = visit_entries(
+      db, key,
+      [&](const EntryView& view) -> Result<void> {
+        summaries.push_back(summarize_view(view));
+        return {};
+      },
+      unreadable_ids);
+  if (!ok) return fail(std::move(ok).error());
   return summaries;
 }
 
 Result<std::vector<std::size_t>> visit_entries(storage::Database& db, const VaultKey& key,
-                                               const std::function<Result<void>(const EntryView& view)>& each) {
-  auto opener = Opener::create(key);
-  if (!opener) return fail(std::move(opener).error());
-  RowVisitor visitor(std::move(*opener), each);
-  if (auto order = visit_in_storage_order(db, visitor)) return std::move(*order);
-  auto stmt = db.prepare(kNewestFirst);
-  if (!stmt) return fail(std::move(stmt).error());
+                                               const std::function<Result<void>(const EntryView& view)>& each,
+                                               std::vector<std::string>* unreadable_ids) {
+  ViewReader reader;
   std::vector<std::size_t> order;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return order;
-    order.push_back(visitor.calls());
-    if (auto ok = visitor.visit(stmt->blob_view(1), stmt->blob_view(2)); !ok) return fail(std::move(ok).error());
-  }
+  auto ok = for_each_row(db, key, unreadable_ids, [&](std::string_view row_id, std::string_view plaintext) {
+    const EntryView* view = reader.read(row_id, plaintext);
+    if (view == nullptr) return Result<bool>(false);
+    if (auto done = each(*view); !done) return Result<bool>(fail(std::move(done).error()));
+    order.push_back(order.size());
+    return Result<bool>(true);
+  });
+  if (!ok) return fail(std::move(ok).error());
+  return order;
 }
 
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id) {
@@ -221,7 +184,12 @@ Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, 
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return fail(std::string(storage::kNoRows));
-  return decrypt_entry(key, stmt->blob_view(0), stmt->blob_view(1));
+  auto entry = decrypt_entry(key, stmt->blob_view(0), stmt->blob_view(1));
+  if (entry && entry->id != id) {
+    wipe_entry(*entry);
+    return fail(std::string(kDecryptFailed));
+  }
+  return entry;
 }
 
 Result<void> delete_entry_by_id(storage::Database& db, std::string_view id) {

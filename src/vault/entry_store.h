@@ -25,26 +25,32 @@ namespace vault {
 // message.
 Result<VaultEntry> upsert_entry(storage::Database& db, const VaultKey& key, VaultEntry entry);
 
-// Every entry, newest `updated_at` column first. The first row that cannot be
-// decrypted or decoded fails the whole call with decrypt_entry's error.
-Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const VaultKey& key);
+// A row is unreadable when it cannot be decrypted or decoded under the key,
+// or when it opens as another entry (its entry's own id differs from the
+// row's id, as when a row's nonce and ciphertext were copied from another
+// row). Listings skip unreadable rows: one damaged row costs only itself.
+// When `unreadable_ids` is given, the ids of the skipped rows are appended
+// to it, newest first.
+
+// Every readable entry, newest `updated_at` column first.
+Result<std::vector<VaultEntry>> load_all_entries(storage::Database& db, const VaultKey& key,
+                                                 std::vector<std::string>* unreadable_ids = nullptr);
 
 // The summaries of load_all_entries, in its order.
-Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key);
+Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db, const VaultKey& key,
+                                                          std::vector<std::string>* unreadable_ids = nullptr);
 
-// Calls `each(view)` for every entry, with a view of its decrypted text that
-// is valid only during the call (the text is wiped after it), and returns the
-// numbers of the calls in load_all_entries's order (the calls that succeeded
-// are numbered 0, 1, ...). The rows
-// are read in storage order and sorted by their updated_at column here, which
-// costs less than having SQLite sort them. When two rows share an updated_at,
-// or one fails, that walk is given up and every row is visited again in
-// SQLite's order: `each` may then see a row twice, and the error is that of
-// the first failing row in load_all_entries's order.
+// Calls `each(view)` for every readable entry, newest first, with a view of
+// its decrypted text that is valid only during the call (the text is wiped
+// after it). Returns the numbers of the calls in that order (0, 1, ...).
+// Fails with SQLite's message or the first error of `each`.
 Result<std::vector<std::size_t>> visit_entries(storage::Database& db, const VaultKey& key,
-                                               const std::function<Result<void>(const EntryView& view)>& each);
+                                               const std::function<Result<void>(const EntryView& view)>& each,
+                                               std::vector<std::string>* unreadable_ids = nullptr);
 
-// The entry stored under exactly `id`; "Query returned no rows" when none.
+// The entry stored under exactly `id`; "Query returned no rows" when none;
+// decrypt_entry's errors, and its decrypt error for a row that opens as
+// another entry.
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id);
 
 // Deletes the row of exactly `id`; "vault entry not found" when none. Needs

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "storage/test_support.h"
 #include "vault/cipher.h"
 
@@ -14,6 +16,16 @@ VaultKey key_of(std::uint8_t byte) {
   std::array<std::uint8_t, VaultKey::kSize> bytes;
   bytes.fill(byte);
   return VaultKey(bytes);
+}
+
+std::string to_hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+  }
+  return out;
 }
 
 VaultEntry login(std::string id, std::string title) {
@@ -131,19 +143,75 @@ TEST_F(EntryStoreTest, ListingOrderIsSqlitesNewestFirstOrder) {
   }
 }
 
-// With several damaged rows the error is the newest one's, whatever their
-// storage order.
-TEST_F(EntryStoreTest, ListingFailsWithTheNewestDamagedRow) {
-  for (const char* id : {"a", "b", "c"}) save(login(id, id));
-  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00' WHERE id = 'a'"));
-  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET ciphertext = X'0000' WHERE id = 'b'"));
-  auto summaries = load_all_summaries(*db_, key_);
-  ASSERT_FALSE(summaries);
-  EXPECT_EQ(summaries.error(), "vault decrypt failed — wrong password or corrupted data");
-  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET updated_at = '9' WHERE id = 'a'"));
-  summaries = load_all_summaries(*db_, key_);
-  ASSERT_FALSE(summaries);
-  EXPECT_EQ(summaries.error(), "invalid vault nonce");
+// A damaged row costs only itself: the listings skip it and name it, and
+// it can still be deleted by its id.
+TEST_F(EntryStoreTest, DamagedRowIsSkippedNamedAndDeletable) {
+  auto other = seal(key_, R"({"id":"x","title":"t","site_url":"s","fields":[],"created_at":"c","updated_at":"u"})");
+  auto not_entry = seal(key_, R"({"id":"b","title":"t"})");
+  ASSERT_TRUE(other && not_entry);
+  struct Case {
+    std::string name;
+    std::string damage;  // SQL run on the rows a, b, c (saved in that order)
+  };
+  const Case kCases[] = {
+      {"short nonce", "UPDATE vault_entries SET nonce = X'00' WHERE id = 'b'"},
+      {"altered ciphertext", "UPDATE vault_entries SET ciphertext = ciphertext || X'00' WHERE id = 'b'"},
+      {"not an entry", "UPDATE vault_entries SET nonce = X'" + to_hex(not_entry->nonce) + "', ciphertext = X'" +
+                           to_hex(not_entry->ciphertext) + "' WHERE id = 'b'"},
+      {"another entry's id", "UPDATE vault_entries SET nonce = X'" + to_hex(other->nonce) + "', ciphertext = X'" +
+                                 to_hex(other->ciphertext) + "' WHERE id = 'b'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(db_->exec("DELETE FROM vault_entries"));
+    for (const char* id : {"a", "b", "c"}) save(login(id, id));
+    ASSERT_TRUE(db_->exec("UPDATE vault_entries SET updated_at = id"));
+    ASSERT_TRUE(db_->exec(c.damage));
+
+    std::vector<std::string> unreadable;
+    auto summaries = load_all_summaries(*db_, key_, &unreadable);
+    ASSERT_TRUE(summaries) << summaries.error();
+    std::vector<std::string> listed;
+    for (const auto& s : *summaries) listed.push_back(s.id);
+    EXPECT_EQ(listed, (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(unreadable, std::vector<std::string>{"b"});
+
+    unreadable.clear();
+    auto entries = load_all_entries(*db_, key_, &unreadable);
+    ASSERT_TRUE(entries) << entries.error();
+    EXPECT_EQ(entries->size(), 2u);
+    EXPECT_EQ(unreadable, std::vector<std::string>{"b"});
+    EXPECT_FALSE(load_entry_by_id(*db_, key_, "b"));
+
+    EXPECT_TRUE(delete_entry_by_id(*db_, "b"));
+    unreadable.clear();
+    summaries = load_all_summaries(*db_, key_, &unreadable);
+    ASSERT_TRUE(summaries) << summaries.error();
+    EXPECT_EQ(summaries->size(), 2u);
+    EXPECT_TRUE(unreadable.empty());
+  }
+}
+
+// Whoever can write the profile can exchange two rows' nonce and ciphertext;
+// each row then decrypts to the other's entry, which must not be taken for
+// its own.
+TEST_F(EntryStoreTest, SwappedRowsAreRefused) {
+  save(login("bank", "Bank"));
+  save(login("shop", "Shop"));
+  ASSERT_TRUE(db_->exec(
+      "CREATE TEMP TABLE copied AS SELECT id, nonce, ciphertext FROM vault_entries;"
+      "UPDATE vault_entries SET"
+      " nonce = (SELECT nonce FROM copied WHERE copied.id <> vault_entries.id),"
+      " ciphertext = (SELECT ciphertext FROM copied WHERE copied.id <> vault_entries.id);"));
+  auto bank = load_entry_by_id(*db_, key_, "bank");
+  ASSERT_FALSE(bank);
+  EXPECT_EQ(bank.error(), "vault decrypt failed — wrong password or corrupted data");
+  std::vector<std::string> unreadable;
+  auto summaries = load_all_summaries(*db_, key_, &unreadable);
+  ASSERT_TRUE(summaries) << summaries.error();
+  EXPECT_TRUE(summaries->empty());
+  std::ranges::sort(unreadable);
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"bank", "shop"}));
 }
 
 TEST_F(EntryStoreTest, UnknownIds) {

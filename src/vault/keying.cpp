@@ -58,7 +58,7 @@ Result<void> unlock_with_check(VaultSession& session, std::string_view master_pa
   auto right = key_opens_check(*key, check);
   if (!right) return fail(std::move(right).error());
   if (!*right) return fail("Incorrect master password");
-  return session.store_key(*key);
+  return session.store_key(*key, salt);
 }
 
 // Vaults made before the unlock check kept an Argon2 hash of the master
@@ -73,7 +73,7 @@ Result<void> unlock_with_hash(storage::Database& db, VaultSession& session, std:
   auto check = build_unlock_check(*key);
   if (!check) return fail(std::move(check).error());
   if (auto ok = write_vault_setting(db, kUnlockCheckKey, *check); !ok) return ok;
-  return session.store_key(*key);
+  return session.store_key(*key, salt);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ Result<void> setup(storage::Database& db, VaultSession& session, std::string_vie
   if (!check) return fail(std::move(check).error());
   if (auto ok = write_vault_setting(db, kKdfSaltKey, salt); !ok) return ok;
   if (auto ok = write_vault_setting(db, kUnlockCheckKey, *check); !ok) return ok;
-  return session.store_key(*key);
+  return session.store_key(*key, salt);
 }
 
 Result<void> unlock(storage::Database& db, VaultSession& session, std::string_view master_password) {

@@ -14,10 +14,11 @@ void VaultSession::lock() {
   (*state)->has_key = false;
 }
 
-Result<void> VaultSession::store_key(const VaultKey& key) {
+Result<void> VaultSession::store_key(const VaultKey& key, std::string_view salt) {
   auto state = state_.lock();
   if (!state) return fail(std::move(state).error());
   (*state)->key = key;  // assignment wipes the old bytes first
+  (*state)->salt = salt;
   (*state)->has_key = true;
   return {};
 }

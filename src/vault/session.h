@@ -2,11 +2,15 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/guarded.h"
 #include "base/result.h"
+#include "storage/database.h"
 #include "vault/vault_key.h"
+#include "vault/vault_settings.h"
 
 namespace vault {
 
@@ -30,16 +34,28 @@ class VaultSession {
   // Wipes and drops any held key.
   void lock();
 
-  // Wipes any held key, then holds a copy of `key`. Fails, holding nothing,
-  // when the session is poisoned: a setup or unlock must not report success
-  // while the vault stays locked.
-  [[nodiscard]] Result<void> store_key(const VaultKey& key);
+  // Wipes any held key, then holds a copy of `key`, derived with the stored
+  // `salt`. Fails, holding nothing, when the session is poisoned: a setup or
+  // unlock must not report success while the vault stays locked.
+  [[nodiscard]] Result<void> store_key(const VaultKey& key, std::string_view salt);
 
   // Runs `op(const VaultKey&)` with the session locked and returns its result.
   // Fails with "poisoned lock: another task failed inside" or "Vault is
   // locked" without calling `op`.
   template <class F>
   auto with_key(F&& op) -> decltype(op(std::declval<const VaultKey&>()));
+
+  // As with_key, after checking (one small read) that `db` still holds the
+  // salt the key was derived with. Another process may have reset the vault
+  // and set it up again under a new password; a key of the old vault would
+  // then write entries that no one can read. When the salt differs or is
+  // gone, the key is wiped, the session locked, and the call fails with
+  // kStaleKeyMessage without calling `op`.
+  template <class F>
+  auto with_current_key(storage::Database& db, F&& op) -> decltype(op(std::declval<const VaultKey&>()));
+
+  static constexpr const char* kStaleKeyMessage =
+      "The vault was reset or set up again elsewhere. Unlock it again.";
 
   // Marks the session as poisoned (tests).
   void poison() { state_.poison(); }
@@ -51,6 +67,7 @@ class VaultSession {
  private:
   struct State {
     VaultKey key;
+    std::string salt;  // the stored salt the key was derived with
     bool has_key = false;
   };
 
@@ -66,10 +83,27 @@ auto VaultSession::with_key(F&& op) -> decltype(op(std::declval<const VaultKey&>
   if (!(*state)->has_key) return fail("Vault is locked");
   return op(static_cast<const VaultKey&>((*state)->key));
 }
-// Key-dependent work: `op(const VaultKey&)` under the session lock.
 template <class F>
-auto with_vault_key(VaultSession& session, F&& op) -> decltype(op(std::declval<const VaultKey&>())) {
-  return session.with_key(std::forward<F>(op));
+auto VaultSession::with_current_key(storage::Database& db, F&& op) -> decltype(op(std::declval<const VaultKey&>())) {
+  auto state = state_.lock();
+  if (!state) return fail(std::move(state).error());
+  if (!(*state)->has_key) return fail("Vault is locked");
+  auto salt = read_vault_setting(db, kKdfSaltKey);
+  if (!salt) return fail(std::move(salt).error());
+  if (!*salt || **salt != (*state)->salt) {
+    (*state)->key.wipe();
+    (*state)->has_key = false;
+    return fail(kStaleKeyMessage);
+  }
+  return op(static_cast<const VaultKey&>((*state)->key));
+}
+
+// Key-dependent work on `db`: `op(const VaultKey&)` under the session lock,
+// with the key checked against the stored salt (VaultSession::with_current_key).
+template <class F>
+auto with_vault_key(VaultSession& session, storage::Database& db, F&& op)
+    -> decltype(op(std::declval<const VaultKey&>())) {
+  return session.with_current_key(db, std::forward<F>(op));
 }
 
 }  // namespace vault

@@ -53,7 +53,7 @@ TEST(VaultKeyTest, MovedFromKeyIsZero) {
 
 TEST(VaultSessionTest, LockZeroesTheHeldKey) {
   VaultSession session;
-  ASSERT_TRUE(session.store_key(filled_key(0xA5)));
+  ASSERT_TRUE(session.store_key(filled_key(0xA5), "salt"));
   ASSERT_TRUE(session.is_unlocked());
   ASSERT_TRUE(all_equal(session.key_storage_for_testing(), 0xA5));
   session.lock();
@@ -63,18 +63,18 @@ TEST(VaultSessionTest, LockZeroesTheHeldKey) {
 
 TEST(VaultSessionTest, ReplacingLeavesOnlyTheNewKey) {
   VaultSession session;
-  ASSERT_TRUE(session.store_key(filled_key(0xA5)));
+  ASSERT_TRUE(session.store_key(filled_key(0xA5), "salt"));
   VaultKey next = filled_key(0x3C);
-  ASSERT_TRUE(session.store_key(next));
+  ASSERT_TRUE(session.store_key(next, "salt"));
   EXPECT_TRUE(all_equal(session.key_storage_for_testing(), 0x3C));
-  auto seen = with_vault_key(session, [](const VaultKey& key) -> Result<int> { return key.bytes()[0]; });
+  auto seen = session.with_key([](const VaultKey& key) -> Result<int> { return key.bytes()[0]; });
   EXPECT_EQ(seen.value_or(-1), 0x3C);
 }
 
 TEST(VaultSessionTest, DestructionZeroesTheHeldKey) {
   Slot<VaultSession> slot;
   auto* session = new (slot.bytes) VaultSession;
-  ASSERT_TRUE(session->store_key(filled_key(0xA5)));
+  ASSERT_TRUE(session->store_key(filled_key(0xA5), "salt"));
   const std::uint8_t* bytes = session->key_storage_for_testing().data();
   const std::size_t offset = static_cast<std::size_t>(bytes - slot.bytes);
   ASSERT_TRUE(all_equal({slot.bytes + offset, VaultKey::kSize}, 0xA5));
@@ -86,25 +86,25 @@ TEST(VaultSessionTest, KeyUsersFailWhenLockedOrPoisoned) {
   VaultSession session;
   int calls = 0;
   auto use = [&](const VaultKey&) -> Result<int> { return ++calls; };
-  EXPECT_EQ(with_vault_key(session, use).error(), "Vault is locked");
+  EXPECT_EQ(session.with_key(use).error(), "Vault is locked");
 
-  ASSERT_TRUE(session.store_key(filled_key(1)));
-  EXPECT_EQ(with_vault_key(session, use).value_or(-1), 1);
+  ASSERT_TRUE(session.store_key(filled_key(1), "salt"));
+  EXPECT_EQ(session.with_key(use).value_or(-1), 1);
 
   session.poison();
   EXPECT_FALSE(session.is_unlocked());
-  EXPECT_EQ(with_vault_key(session, use).error(), "poisoned lock: another task failed inside");
+  EXPECT_EQ(session.with_key(use).error(), "poisoned lock: another task failed inside");
   session.lock();  // does nothing on a poisoned session
-  EXPECT_EQ(session.store_key(filled_key(2)).error(), "poisoned lock: another task failed inside");
+  EXPECT_EQ(session.store_key(filled_key(2), "salt").error(), "poisoned lock: another task failed inside");
   EXPECT_FALSE(session.is_unlocked());
   EXPECT_EQ(calls, 1);
 }
 
 TEST(VaultSessionTest, ExceptionInsideTheLockPoisonsIt) {
   VaultSession session;
-  ASSERT_TRUE(session.store_key(filled_key(1)));
+  ASSERT_TRUE(session.store_key(filled_key(1), "salt"));
   EXPECT_THROW(
-      (void)with_vault_key(session, [](const VaultKey&) -> Result<int> { throw std::runtime_error("boom"); }),
+      (void)session.with_key([](const VaultKey&) -> Result<int> { throw std::runtime_error("boom"); }),
       std::runtime_error);
   EXPECT_FALSE(session.is_unlocked());
 }

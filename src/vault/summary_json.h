@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "storage/database.h"
@@ -19,10 +20,15 @@ namespace vault {
 bool append_summary_json(std::string& out, const VaultEntrySummary& summary);
 
 // Appends the summaries of load_all_summaries, comma-separated (the inside of
-// a JSON array), each as append_summary_json writes it. Fails with the
-// store's error, or with `not_utf8` when a text is not valid UTF-8 (which
-// neither entry reader lets through).
+// a JSON array), each as append_summary_json writes it, and the ids of the
+// unreadable rows to `unreadable_ids` when given. Fails with the store's
+// error, or with `not_utf8` when a text is not valid UTF-8 (which neither
+// entry reader lets through).
 Result<void> append_summaries_json(storage::Database& db, const VaultKey& key, std::string& out,
-                                   std::string_view not_utf8);
+                                   std::string_view not_utf8, std::vector<std::string>* unreadable_ids = nullptr);
+
+// Appends `ids` as a JSON array of strings; a text that is not valid UTF-8
+// (an id the database holds damaged) has each bad sequence replaced by U+FFFD.
+void append_id_list_json(std::string& out, const std::vector<std::string>& ids);
 
 }  // namespace vault

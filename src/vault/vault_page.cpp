@@ -67,8 +67,9 @@ Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& sessi
   init.configured = *configured;
   init.entry_count = *count;
   if (session.is_unlocked()) {
-    auto listed = with_vault_key(
-        session, [&](const VaultKey& key) { return append_summaries_json(db, key, init.entries_json, kNotUtf8); });
+    auto listed = with_vault_key(session, db, [&](const VaultKey& key) {
+      return append_summaries_json(db, key, init.entries_json, kNotUtf8, &init.unreadable_ids);
+    });
     if (!listed) return fail(std::move(listed).error());
     init.unlocked = true;
   }
@@ -89,7 +90,9 @@ Result<std::string> write_page_init(const VaultPageInit& init) {
   out += std::to_string(init.entry_count);
   out += ",\"entries\":[";
   out += init.entries_json;
-  out += "],\"edit_entry\":";
+  out += "],\"unreadable_entry_ids\":";
+  append_id_list_json(out, init.unreadable_ids);
+  out += ",\"edit_entry\":";
   if (init.edit_entry) {
     if (auto ok = rpc::append_json(out, to_json(*init.edit_entry)); !ok) {
       wipe(out);

@@ -22,6 +22,7 @@ struct VaultPageInit {
   bool unlocked = false;  // the entries could be listed under the held key
   std::int64_t entry_count = 0;  // rows in vault_entries, counted even when locked
   std::string entries_json;  // the summaries newest first, comma-separated JSON; empty when locked
+  std::vector<std::string> unreadable_ids;  // rows that could not be read under the key, newest first
   std::optional<VaultEntry> edit_entry;  // opened in the editor at load
   std::string status_message;
   bool status_ok = true;
@@ -29,9 +30,10 @@ struct VaultPageInit {
 
 // Reads whether the vault is configured, counts the rows and, when the
 // session holds a key, lists the entries under it. A locked or poisoned
-// session gives `unlocked` false and no entries. Fails with the store's
-// error, or with the listing's error when the vault is unlocked (a damaged
-// row, or "Vault is locked" when the key went meanwhile).
+// session gives `unlocked` false and no entries. A row that cannot be read
+// under the key is not listed; its id goes to `unreadable_ids`. Fails with
+// the store's error, or with the listing's error when the vault is unlocked
+// ("Vault is locked" when the key went meanwhile).
 Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& session, std::string status_message,
                                       bool status_ok, std::optional<VaultEntry> edit_entry);
 

@@ -88,7 +88,7 @@ class VaultPageTest : public ::testing::Test {
 
 TEST_F(VaultPageTest, FreshProfile) {
   EXPECT_EQ(init_text(),
-            R"({"configured":false,"unlocked":false,"entry_count":0,"entries":[],"edit_entry":null,)"
+            R"({"configured":false,"unlocked":false,"entry_count":0,"entries":[],"unreadable_entry_ids":[],"edit_entry":null,)"
             R"("status_message":"","status_ok":true})");
 }
 
@@ -96,42 +96,52 @@ TEST_F(VaultPageTest, LockedVaultCountsRowsButListsNone) {
   configure();
   for (const char* title : {"a", "b", "c"}) ASSERT_TRUE(upsert_entry(*db_, key_, login(title)));
   EXPECT_EQ(init_text("Incorrect master password", false),
-            R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"edit_entry":null,)"
+            R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"unreadable_entry_ids":[],"edit_entry":null,)"
             R"("status_message":"Incorrect master password","status_ok":false})");
   session_.poison();
-  EXPECT_EQ(init_text(), R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"edit_entry":null,)"
+  EXPECT_EQ(init_text(), R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"unreadable_entry_ids":[],"edit_entry":null,)"
                          R"("status_message":"","status_ok":true})");
 }
 
 TEST_F(VaultPageTest, UnlockedVaultListsSummariesNewestFirstAndTheEditedEntry) {
   configure();
-  ASSERT_TRUE(session_.store_key(key_));
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto older = upsert_entry(*db_, key_, login("older"));
   auto newer = upsert_entry(*db_, key_, login("</script>"));
   ASSERT_TRUE(older && newer);
   ASSERT_TRUE(db_->exec("UPDATE vault_entries SET updated_at = '1' WHERE id = '" + older->id + "'"));
   const std::string want = R"({"configured":true,"unlocked":true,"entry_count":2,"entries":[)" +
                            rpc::to_json_text(to_json(summarize_entry(*newer))) + "," +
-                           rpc::to_json_text(to_json(summarize_entry(*older))) + R"(],"edit_entry":)" +
+                           rpc::to_json_text(to_json(summarize_entry(*older))) +
+                           R"(],"unreadable_entry_ids":[],"edit_entry":)" +
                            rpc::to_json_text(to_json(*older)) + R"(,"status_message":"Saved ✓","status_ok":true})";
   EXPECT_EQ(init_text("Saved ✓", true, *older), want);
 }
 
-TEST_F(VaultPageTest, DamagedRowFailsOnlyWhileUnlocked) {
+// The page lists the readable entries and names the damaged row, so that
+// it can be deleted on its own.
+TEST_F(VaultPageTest, DamagedRowIsNamedBesideTheReadableEntries) {
   configure();
-  ASSERT_TRUE(upsert_entry(*db_, key_, login("a")));
-  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00'"));
-  EXPECT_TRUE(build_page_init(*db_, session_, "", true, std::nullopt));
-  ASSERT_TRUE(session_.store_key(key_));
+  auto good = upsert_entry(*db_, key_, login("a"));
+  auto bad = upsert_entry(*db_, key_, login("b"));
+  ASSERT_TRUE(good && bad);
+  ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00' WHERE id = '" + bad->id + "'"));
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto init = build_page_init(*db_, session_, "", true, std::nullopt);
-  ASSERT_FALSE(init);
-  EXPECT_EQ(init.error(), "invalid vault nonce");
+  ASSERT_TRUE(init) << init.error();
+  EXPECT_EQ(init->entry_count, 2);
+  EXPECT_EQ(init->entries_json, rpc::to_json_text(to_json(summarize_entry(*good))));
+  EXPECT_EQ(init->unreadable_ids, std::vector<std::string>{bad->id});
+  auto text = write_page_init(*init);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find(R"("unreadable_entry_ids":[")" + bad->id + R"("],)"), std::string::npos) << *text;
 }
 
 TEST_F(VaultPageTest, DocumentEmbedsInitOnceAndTheReplyCarriesIt) {
   EXPECT_EQ(count_of(page_template(), kPlaceholder), 1u);
   EXPECT_TRUE(page_template().starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
-  ASSERT_TRUE(session_.store_key(key_));
+  configure();
+  ASSERT_TRUE(session_.store_key(key_, "s"));
   auto saved = upsert_entry(*db_, key_, login("</script><b>&amp;"));
   ASSERT_TRUE(saved);
   auto init = build_page_init(*db_, session_, "ok", true, *saved);

@@ -101,6 +101,30 @@ TEST(ServiceTest, BadInputNeverStopsTheService) {
   EXPECT_EQ(p.wait(), 0);
 }
 
+// A line longer than 16 MiB is dropped as it arrives: under an address-space
+// limit of 512 MiB a 32 MiB line gets a protocol error, and so does a request
+// whose tree would cost too much, and the next request is answered.
+TEST(ServiceTest, OversizedLinesAreDroppedWithinAMemoryLimit) {
+  TempDir dir;
+  Process p("/bin/sh", {"-c", "ulimit -v 524288 && exec \"$0\" --data-dir \"$1\"", service_binary().string(),
+                        dir.path().string()});
+  ASSERT_TRUE(p.read_line());
+  const std::string piece = R"({"id":1,"cmd":"ping","args":[)" + std::string(1 << 20, '1');
+  for (int i = 0; i < 32; ++i) ASSERT_TRUE(p.write(piece));
+  ASSERT_TRUE(p.write("]}\n"));
+  EXPECT_EQ(p.read_line(), R"({"event":"core-protocol-error","payload":{"error":"request line longer than 16777216 bytes"}})");
+  std::string arrays = R"({"id":2,"cmd":"ping","args":[[])";
+  while (arrays.size() < (15u << 20)) arrays += ",[]";
+  ASSERT_TRUE(p.write(arrays + "]}\n"));
+  const auto got = p.read_line();
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->starts_with(R"({"event":"core-protocol-error","payload":{"error":"document too large)")) << *got;
+  ASSERT_TRUE(p.write("{\"id\":3,\"cmd\":\"ping\"}\n"));
+  EXPECT_EQ(p.read_line(), R"({"id":3,"ok":"pong"})");
+  p.close_input();
+  EXPECT_EQ(p.wait(), 0);
+}
+
 TEST(ServiceTest, InvalidUtf8EndsInputAsIfClosedAndSaysWhy) {
   TempDir dir;
   Process p(service_binary(), {"--data-dir", dir.path().string()}, {}, StandardError::kCapture);

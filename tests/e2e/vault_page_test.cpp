@@ -60,13 +60,15 @@ class VaultPageTest : public ::testing::Test {
 };
 
 TEST_F(VaultPageTest, PageDataFollowsTheVaultsState) {
-  EXPECT_EQ(init(), R"({"configured":false,"unlocked":false,"entry_count":0,"entries":[],"edit_entry":null,)"
+  EXPECT_EQ(init(), R"({"configured":false,"unlocked":false,"entry_count":0,"entries":[],"unreadable_entry_ids":[],)"
+                    R"("edit_entry":null,)"
                     R"("status_message":"","status_ok":true})");
   call("vault_setup", {{"masterPassword", "Page pass 1"}});
   for (const char* id : {"a", "b", "c"}) save(id, std::string("Title ") + id);
   call("vault_lock");
   EXPECT_EQ(init({{"statusMessage", "Incorrect master password"}, {"statusOk", false}, {"editId", "a"}}),
-            R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"edit_entry":null,)"
+            R"({"configured":true,"unlocked":false,"entry_count":3,"entries":[],"unreadable_entry_ids":[],)"
+            R"("edit_entry":null,)"
             R"("status_message":"Incorrect master password","status_ok":false})");
 
   call("vault_unlock", {{"masterPassword", "Page pass 1"}});
@@ -74,7 +76,8 @@ TEST_F(VaultPageTest, PageDataFollowsTheVaultsState) {
   const ordered_json entry = call("vault_get_entry", {{"id", "b"}});
   const ordered_json unlocked = ordered_json::parse(init({{"editId", "b"}, {"statusMessage", "Saved"}}));
   EXPECT_EQ(unlocked.dump(), ordered_json({{"configured", true}, {"unlocked", true}, {"entry_count", 3},
-                                           {"entries", state["entries"]}, {"edit_entry", entry},
+                                           {"entries", state["entries"]}, {"unreadable_entry_ids", ordered_json::array()},
+                                           {"edit_entry", entry},
                                            {"status_message", "Saved"}, {"status_ok", true}})
                                  .dump());
   for (const ordered_json& args : {ordered_json{{"editId", "nope"}}, ordered_json{{"editId", ""}}}) {

@@ -177,6 +177,33 @@ function renderList() {
   list.innerHTML = shown.map(entryItem).join("");
 }
 
+// Rows that could not be read under the key: each can only be deleted.
+const UNREADABLE = Array.isArray(INIT.unreadable_entry_ids)
+  ? INIT.unreadable_entry_ids.filter((id) => typeof id === "string")
+  : [];
+
+function unreadableItem(id) {
+  return (
+    '<li class="entry">' +
+    '<div class="entry-main">' +
+    '<div class="entry-title">Unreadable login</div>' +
+    '<div class="entry-site">' + esc(id) + "</div>" +
+    "</div>" +
+    '<button type="button" class="entry-delete danger" data-id="' + esc(id) + '">Delete</button>' +
+    "</li>"
+  );
+}
+
+function renderUnreadable() {
+  $("unreadablePanel").classList.toggle("hidden", UNREADABLE.length === 0);
+  $("unreadableList").innerHTML = UNREADABLE.map(unreadableItem).join("");
+}
+
+function deleteUnreadable(id) {
+  if (!window.confirm("Delete this unreadable login permanently?")) return;
+  navigate(actionUrl("orvanta://vault-delete", { id }));
+}
+
 // --- The editor -------------------------------------------------------------
 
 const KINDS = [
@@ -595,6 +622,10 @@ function wire() {
     const button = e.target.closest("button.entry-edit");
     if (button) navigate("orvanta://vault-edit?id=" + encodeURIComponent(button.dataset.id));
   });
+  $("unreadableList").addEventListener("click", (e) => {
+    const button = e.target.closest("button.entry-delete");
+    if (button) deleteUnreadable(button.dataset.id);
+  });
   $("fieldsEditor").addEventListener("click", onFieldsClick);
   $("fieldsEditor").addEventListener("change", onFieldsChange);
   $("addFieldBtn").addEventListener("click", () => {
@@ -630,6 +661,7 @@ showPanels();
 wire();
 if (text(INIT.status_message) !== "") setStatus(INIT.status_message, INIT.status_ok === false ? "err" : "ok");
 renderList();
+renderUnreadable();
 // The browser may hand a decrypted entry over after load, so that the entry
 // never becomes part of the page text.
 window.__orvantaVaultEdit = function (entry) {
