@@ -186,6 +186,7 @@ export function keepOffline(context) {
 }
 
 const ACTION_FIELD = "orvanta_action";
+const SCHEME_BINDING = "__standInShellNavigate";
 const HASH_PREFIX = "#orvanta-";
 
 // Splits "name?a=1&b=2" into its name and its query parameters as a plain
@@ -203,6 +204,7 @@ export class Shell {
     const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 900 }, ...contextOptions });
     await keepOffline(context);
     const shell = new Shell(context, service, render, actions, hashes);
+    await shell.#catchShellScheme(context);
     await shell.#listen();
     shell.page = await context.newPage();
     shell.#watch(shell.page);
@@ -356,21 +358,40 @@ export class Shell {
     await new Promise((resolve) => this.#server.listen(0, "127.0.0.1", resolve));
   }
 
+  // Chromium hands a navigation to an unknown scheme to the system, whose
+  // prompt then keeps every later click from reaching the tab. The shell
+  // takes its own scheme's navigations before that: every frame cancels them
+  // in its `navigate` event and passes the address on.
+  async #catchShellScheme(context) {
+    await context.exposeBinding(SCHEME_BINDING, ({ page }, url) => this.#navigate(page, url));
+    await context.addInitScript((binding) => {
+      const report = window[binding];
+      globalThis.navigation?.addEventListener("navigate", (event) => {
+        if (!event.cancelable || !event.destination.url.startsWith("orvanta:")) return;
+        event.preventDefault();
+        report(event.destination.url);
+      });
+    }, SCHEME_BINDING);
+  }
+
+  #navigate(page, url) {
+    const { name, params, query } = splitRequest(url.slice("orvanta:".length).replace(/^\/\//, ""));
+    const record = this.#record(name, params, "navigation", query);
+    this.#enqueue(async () => {
+      const html = await this.#run(record);
+      if (html !== null) await page.goto(`${this.origin}/page?r=${++this.#renders}`);
+    });
+  }
+
   #watch(page) {
     page.on("pageerror", (error) => this.errors.push(`pageerror: ${error.message}`));
     page.on("console", (message) => {
       const text = message.text();
       if (/Content Security Policy|Refused to/i.test(text)) this.errors.push(`csp: ${text}`);
     });
+    // The fallback for a navigation the page could not cancel.
     page.on("request", (request) => {
-      const url = request.url();
-      if (!url.startsWith("orvanta:")) return;
-      const { name, params, query } = splitRequest(url.slice("orvanta:".length).replace(/^\/\//, ""));
-      const record = this.#record(name, params, "navigation", query);
-      this.#enqueue(async () => {
-        const html = await this.#run(record);
-        if (html !== null) await page.goto(`${this.origin}/page?r=${++this.#renders}`);
-      });
+      if (request.url().startsWith("orvanta:")) this.#navigate(page, request.url());
     });
     page.on("framenavigated", (frame) => {
       if (frame !== page.mainFrame()) return;

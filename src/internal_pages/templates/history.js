@@ -14,19 +14,12 @@ const data = (() => {
 })();
 
 const $ = (id) => document.getElementById(id);
-const PERIODS = [
-  ["today", "Today"],
-  ["this-week", "This Week"],
-  ["this-month", "This Month"],
-  ["last-month", "Last Month"],
-  ["last-6-months", "Last 6 Months"],
-  ["this-year", "This Year"],
-  ["older", "Older"],
-];
+const PERIODS = ["today", "this-week", "this-month", "last-month", "last-6-months", "this-year", "older"]
+  .map((key) => [key, pageText("period-" + key)]);
 const PERIOD_LABEL = new Map(PERIODS);
 const insightsSub = $("insightsSub");
 const SUBTITLE_ALL = insightsSub.textContent;
-const SUBTITLE_SEARCH = "Visit counts for your current search filter.";
+const SUBTITLE_SEARCH = pageText("subtitleSearch");
 
 // Period boundaries in local time, from the newest to the oldest.
 function periodBoundaries(now) {
@@ -115,9 +108,9 @@ function listHtml(periods) {
 }
 
 function emptyHtml(searching) {
-  return searching
-    ? '<div class="empty-box card"><strong>No matching history</strong>Try another search or clear the filter.</div>'
-    : '<div class="empty-box card"><strong>No history yet</strong>Browse the web and your visited pages will appear here.</div>';
+  const [title, hint] = searching ? ["noMatch", "noMatchHint"] : ["empty", "emptyHint"];
+  return '<div class="empty-box card"><strong>' + esc(pageText(title)) + "</strong><span>" + esc(pageText(hint)) +
+    "</span></div>";
 }
 
 function barLength(count, largest) {
@@ -173,11 +166,12 @@ function showCharts(rows, periods, searching, now) {
 
 function showStats(rows, periods) {
   const stats = [
-    ["Pages: ", rows.length],
-    ["Periods: ", periods.length],
-    ["Sites: ", new Set(rows.map((row) => hostKey(row.host))).size],
+    ["statPages", rows.length],
+    ["statPeriods", periods.length],
+    ["statSites", new Set(rows.map((row) => hostKey(row.host))).size],
   ];
-  $("stats").innerHTML = stats.filter(([, n]) => n !== 0).map(([label, n]) => "<span>" + esc(label) + n + "</span>").join("");
+  $("stats").innerHTML = stats.filter(([, n]) => n !== 0)
+    .map(([key, n]) => "<span>" + esc(pageText(key, { n })) + "</span>").join("");
 }
 
 // The clear menu always offers what the whole history holds.
@@ -216,19 +210,16 @@ function render() {
 }
 
 function clearLabel(scope, value) {
-  if (scope === "period") return PERIOD_LABEL.get(value) || "selection";
-  if (scope === "domain") {
-    const row = data.find((r) => hostKey(r.host) === value);
-    return row ? displayHost(row.host) : "selection";
-  }
-  return "selection";
+  if (scope === "period") return PERIOD_LABEL.get(value) || String(value || "");
+  const row = data.find((r) => hostKey(r.host) === value);
+  return row ? displayHost(row.host) : String(value || "");
 }
 
 function requestClear(scope, value) {
   if (data.length === 0) return;
   const question = scope === "all"
-    ? "Clear all browsing history?"
-    : "Clear history for " + clearLabel(scope, value) + "?";
+    ? pageText("confirmAll")
+    : pageText("confirmSome", { name: clearLabel(scope, value) });
   if (!window.confirm(question)) return;
   setPanel(false);
   go("history-clear", scope === "all" ? { scope } : { scope, value });
