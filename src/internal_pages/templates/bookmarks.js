@@ -41,7 +41,7 @@ const SORTS = {
 
 function groupLabel(row, by) {
   if (by === "workspace") return row.workspace_name || pageText("noWorkspace");
-  if (by === "domain") return row.host || pageText("unknownDomain");
+  if (by === "domain") return displayHostname(row.host) || pageText("unknownDomain");
   if (by === "month") {
     const date = localDate(row.created_at);
     return date ? date.toLocaleDateString(LOCALE, { month: "long", year: "numeric" }) : pageText("unknownDate");
@@ -55,10 +55,11 @@ function cardHtml(row) {
   const workspace = String(row.workspace_name || "");
   return '<article class="card bookmark" data-id="' + esc(row.id || "") + '">' +
     '<div class="card-top"><span class="thumb">' + faviconHtml(row.host) + "</span>" +
-    '<div class="card-text"><div class="row-title">' + esc(title) + "</div>" +
-    '<div class="row-url" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div></div></div>" +
-    '<div class="card-meta"><span>' + esc(pageText("added", { date: addedAt(row.created_at) })) + "</span>" +
-    (workspace ? '<span class="chip">' + esc(workspace) + "</span>" : "") + "</div>" +
+    '<div class="card-text"><div class="row-title" dir="auto">' + esc(title) + "</div>" +
+    '<div class="row-url" dir="ltr" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div></div></div>" +
+    '<div class="card-meta"><span>' + esc(pageText("added", { date: "\u0000" })).replace("\u0000", "<bdi>" +
+      esc(addedAt(row.created_at)) + "</bdi>") + "</span>" +
+    (workspace ? '<bdi class="chip" dir="auto">' + esc(workspace) + "</bdi>" : "") + "</div>" +
     '<div class="row-actions">' +
     '<button class="btn small" type="button" data-act="open" data-url="' + esc(url) + '" title="' +
     esc(pageText("openInTab", { title })) + '">' + esc(pageText("open")) + "</button>" +
@@ -121,8 +122,8 @@ function render() {
   }
   container.innerHTML = groups.map((group, index) =>
     '<details class="group' + (by === "none" ? " flat" : "") + '" data-index="' + index + '"' +
-    (index === 0 ? " open" : "") + '><summary><span class="label">' + esc(group.label) +
-    '</span><span class="count">' + group.rows.length + '</span></summary><div class="cards"></div></details>').join("");
+    (index === 0 ? " open" : "") + '><summary><bdi class="label" dir="auto">' + esc(group.label) +
+    '</bdi><span class="count">' + group.rows.length + '</span></summary><div class="cards"></div></details>').join("");
   for (const details of container.querySelectorAll("details.group")) {
     details.addEventListener("toggle", () => {
       if (details.open) fillGroup(details);

@@ -58,10 +58,10 @@ function rowHtml(row) {
   return '<article class="entry" data-id="' + esc(row.id || "") + '">' +
     '<span class="favicon">' + faviconHtml(host) + "</span>" +
     '<div class="entry-main">' +
-    '<div class="row-title">' + esc(displayTitle(row.title, url, host)) + "</div>" +
-    '<div class="row-url" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div>" +
-    '<div class="entry-meta"><time>' + esc(visitTime(row.visited_at)) + "</time>" +
-    (workspace ? '<span class="chip">' + esc(workspace) + "</span>" : "") + "</div></div>" +
+    '<div class="row-title" dir="auto">' + esc(displayTitle(row.title, url, host)) + "</div>" +
+    '<div class="row-url" dir="ltr" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div>" +
+    '<div class="entry-meta"><time><bdi>' + esc(visitTime(row.visited_at)) + "</bdi></time>" +
+    (workspace ? '<bdi class="chip" dir="auto">' + esc(workspace) + "</bdi>" : "") + "</div></div>" +
     '<div class="row-actions">' +
     '<button class="btn small" type="button" data-act="open" data-url="' + esc(url) + '">Open</button>' +
     '<button class="btn small" type="button" data-act="remove" data-id="' + esc(row.id || "") + '">Remove</button>' +
@@ -101,7 +101,7 @@ function listHtml(periods) {
     period.sites.map((site) =>
       '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
       '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
-      '<span class="label">' + esc(site.label) + '</span><span class="count">' + site.rows.length + "</span>" +
+      '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span>" +
       '<button class="btn small" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button></summary>' +
       '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>").join("") +
     "</div></details>").join("");
@@ -121,7 +121,7 @@ function barsHtml(items) {
   if (items.length === 0) return '<p class="empty">No data yet.</p>';
   const largest = Math.max(...items.map((item) => item.count));
   return items.map((item) =>
-    '<div class="bar-row"><span class="bar-label">' + (item.icon || "") + "<span>" + esc(item.label) + "</span></span>" +
+    '<div class="bar-row"><span class="bar-label">' + (item.icon || "") + "<bdi>" + esc(item.label) + "</bdi></span>" +
     '<span class="bar-track"><span class="bar" style="display:block;width:' + barLength(item.count, largest) + '%"></span></span>' +
     '<span class="bar-value">' + item.count + "</span></div>").join("");
 }
@@ -158,7 +158,7 @@ function showCharts(rows, periods, searching, now) {
     perSite.set(key, (perSite.get(key) || 0) + 1);
   }
   const sites = [...perSite].sort((a, b) => b[1] - a[1] || byLabel(a[0], b[0])).slice(0, 8)
-    .map(([key, count]) => ({ label: key, count, icon: '<span class="favicon">' + faviconHtml(key) + "</span>" }));
+    .map(([key, count]) => ({ label: displayHostname(key), count, icon: '<span class="favicon">' + faviconHtml(key) + "</span>" }));
   $("chartSites").innerHTML = barsHtml(sites);
   $("chartPeriods").innerHTML = barsHtml(periods.map((p) => ({ label: p.label, count: p.rows.length })));
   $("chartDays").innerHTML = daysHtml(rows, now);
@@ -192,7 +192,7 @@ function showClearMenu(periods) {
     select.innerHTML = '<option value="">No domains</option>';
   } else {
     select.innerHTML = [...sites].map(([key, site]) =>
-      '<option value="' + esc(key) + '">' + esc(site.label + " (" + site.count + ")") + "</option>").join("");
+      '<option value="' + esc(key) + '">' + esc("\u2068" + site.label + "\u2069 (" + site.count + ")") + "</option>").join("");
   }
   $("clearDomainBtn").disabled = sites.size === 0;
 }
