@@ -93,18 +93,24 @@ function groupRows(rows, now) {
 }
 
 function listHtml(periods) {
+  // A group's clear button sits beside its summary, not inside it: a
+  // summary is itself a control and must not hold another.
   return periods.map((period) =>
+    '<div class="group-wrap">' +
     '<details class="period-group" data-period="' + period.key + '"' + (period.key === "today" ? " open" : "") + ">" +
-    '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span>" +
-    '<button class="btn small" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button></summary>' +
+    '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span></summary>" +
     '<div class="period-body">' +
     period.sites.map((site) =>
+      '<div class="group-wrap">' +
       '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
       '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
-      '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span>" +
-      '<button class="btn small" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button></summary>' +
-      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>").join("") +
-    "</div></details>").join("");
+      '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span></summary>" +
+      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>" +
+      '<button class="btn small group-clear" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button>' +
+      "</div>").join("") +
+    "</div></details>" +
+    '<button class="btn small group-clear" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button>' +
+    "</div>").join("");
 }
 
 function emptyHtml(searching) {
