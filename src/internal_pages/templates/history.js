@@ -231,9 +231,16 @@ function requestClear(scope, value) {
   go("history-clear", scope === "all" ? { scope } : { scope, value });
 }
 
+// An opened panel takes the focus; closing it gives the focus back to the
+// button that opened it when the focus was inside the panel.
 function setPanel(open) {
-  $("clearPanel").hidden = !open;
+  const panel = $("clearPanel");
+  if (panel.hidden === !open) return;
+  const hadFocus = panel.contains(document.activeElement);
+  panel.hidden = !open;
   $("clearMenuBtn").setAttribute("aria-expanded", open ? "true" : "false");
+  if (open) panel.querySelector("#clearPeriods button, #clearDomain, #clearAll").focus();
+  else if (hadFocus || document.activeElement === document.body) $("clearMenuBtn").focus();
 }
 
 document.addEventListener("click", (event) => {

@@ -15,6 +15,8 @@ function showSection(name) {
     const active = tab.dataset.s === name;
     tab.classList.toggle("is-active", active);
     tab.setAttribute("aria-selected", active ? "true" : "false");
+    // Only the selected tab is in the tab order; arrow keys reach the others.
+    tab.tabIndex = active ? 0 : -1;
   }
   for (const panel of document.querySelectorAll(".panel")) {
     panel.classList.toggle("is-active", panel.dataset.panel === name);
@@ -167,6 +169,22 @@ document.addEventListener("click", (event) => {
     filter = filterButton.dataset.f;
     showBlocked();
   }
+});
+// Arrow keys, Home and End move between the tabs and select the one reached.
+$("tabs").addEventListener("keydown", (event) => {
+  const tabs = [...document.querySelectorAll("#tabs .tab")];
+  const at = tabs.indexOf(document.activeElement);
+  if (at < 0) return;
+  const rtl = getComputedStyle($("tabs")).direction === "rtl";
+  const step = { ArrowRight: rtl ? -1 : 1, ArrowLeft: rtl ? 1 : -1 }[event.key];
+  let next = null;
+  if (step) next = (at + step + tabs.length) % tabs.length;
+  if (event.key === "Home") next = 0;
+  if (event.key === "End") next = tabs.length - 1;
+  if (next === null) return;
+  event.preventDefault();
+  showSection(tabs[next].dataset.s);
+  tabs[next].focus();
 });
 $("goSettings").addEventListener("click", () => showSection("settings"));
 $("goBlocked").addEventListener("click", () => showSection("blocked"));
