@@ -21,6 +21,7 @@ const env = useServiceAndBrowser({
   },
 });
 
+const openGenerator = (page) => page.click("#genOpenBtn");
 const PAGES = [
   ["render_configuration_page", same],
   ["render_privacy_page", withInit({ host: "news.example", blocked: [{ url: "https://ads.example/", reason: "ad" }] })],
@@ -29,6 +30,7 @@ const PAGES = [
   ["render_network_tools_page", withInit({ whoisOutput: "x", whoisOk: true })],
   ["render_vault_page", withInit({ configured: true })],
   ["render_vault_page", withInit({ configured: true, unlocked: true, entries: [ENTRY], edit_entry: ENTRY })],
+  ["render_vault_page", withInit({ configured: true, unlocked: true, entries: [ENTRY] }), openGenerator],
 ];
 
 export async function seriousViolations(browser, service, languages, schemes) {
@@ -38,11 +40,12 @@ export async function seriousViolations(browser, service, languages, schemes) {
     await keepOffline(context);
     for (const lang of languages) {
       await service.call("set_setting", { key: "app_language", value: lang });
-      for (const [cmd, change] of PAGES) {
+      for (const [cmd, change, step] of PAGES) {
         const page = await context.newPage();
         const { html } = await service.call(cmd, {});
         await page.setContent(change(html), { waitUntil: "load" });
         await page.evaluate(() => { for (const d of document.querySelectorAll("details")) d.open = true; });
+        if (step) await step(page);
         await page.addScriptTag({ content: AXE });
         const violations = await page.evaluate(async () => (await window.axe.run(document, {
           resultTypes: ["violations"],
