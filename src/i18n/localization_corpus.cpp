@@ -9,7 +9,7 @@ namespace {
 // Every standalone shape, nested and side by side.
 void append_shapes(std::string& doc, const std::string& t) {
   doc += "<div title=\"" + t + "\"><span> " + t + "</span><b>" + t +
-         "</b></div><input placeholder=\"" + t + "\">";
+         "</b></div><input placeholder=\"" + t + "\" aria-label=\"" + t + "\">";
 }
 
 // Texts that look like a shape but are not one, and shapes in unusual places;
@@ -26,7 +26,8 @@ void append_near_miss(std::string& doc, const std::string& t, std::size_t turn) 
       doc += "<x title='" + t + "' placeholder=" + t + ">";
       break;
     case 3:
-      doc += "<a subtitle=\"" + t + "\" data-placeholder=\"" + t + "\">";
+      doc += "<a subtitle=\"" + t + "\" data-placeholder=\"" + t + "\" aria-labelledby=\"" + t +
+             "\">";
       break;
     case 4:
       doc += ">>" + t + "<" + t + "<";
@@ -61,6 +62,7 @@ std::string make_localization_corpus(const std::vector<std::string>& texts, std:
                                                     "=",
                                                     "title=\"",
                                                     "placeholder=\"",
+                                                    "aria-label=\"",
                                                     "<p>",
                                                     "</p>",
                                                     "<html lang=\"en\">"};

@@ -51,6 +51,7 @@ std::string reference_localize_internal_html(std::string_view html, std::string_
     replace_all(doc, "> " + key + "<", "> " + t + "<");
     replace_all(doc, "placeholder=\"" + key + "\"", "placeholder=\"" + t + "\"");
     replace_all(doc, "title=\"" + key + "\"", "title=\"" + t + "\"");
+    replace_all(doc, "aria-label=\"" + key + "\"", "aria-label=\"" + t + "\"");
   }
   return doc;
 }

@@ -38,7 +38,7 @@ std::string translation_of(std::string_view key, const TranslationTable& page_te
 
 // True when replacing `text` cannot change which parts of a document are
 // tag text or attribute values: it holds none of the characters that delimit
-// them, and cannot complete a `title=` or `placeholder=` before a quote.
+// them, and cannot complete a `title=`, `placeholder=` or `aria-label=` before a quote.
 bool keeps_markup(std::string_view text) {
   return text.find_first_of("<>\"") == std::string_view::npos && !text.ends_with('=');
 }
@@ -100,7 +100,7 @@ std::string final_text(std::string run, const std::vector<Step>& steps, const St
   }
 }
 
-// The same for a placeholder or title value, which a step rewrites only when
+// The same for a placeholder, title or aria-label value, which a step rewrites only when
 // it is exactly its key.
 std::string final_attribute(std::string value, const std::vector<Step>& steps,
                             const StepIndex& index) {
@@ -117,9 +117,10 @@ void add_if_changed(StringMap<std::string>& map, std::string from, std::string t
 }
 
 // True when the quote at the end of `before_quote` opens the value of a
-// placeholder or title attribute.
+// placeholder, title or aria-label attribute.
 bool opens_translated_attribute(std::string_view before_quote) {
-  return before_quote.ends_with("title=") || before_quote.ends_with("placeholder=");
+  return before_quote.ends_with("title=") || before_quote.ends_with("placeholder=") ||
+         before_quote.ends_with("aria-label=");
 }
 
 // The language code goes into the attribute escaped: a code is whatever the
@@ -163,7 +164,7 @@ std::string Localizer::apply(std::string_view html, const Plan& plan) {
   std::size_t copied = 0;  // html[0, copied) is in `out`
   char delimiter = '\0';   // the last delimiter seen
   std::size_t delimiter_at = 0;
-  bool in_attribute = false;  // that delimiter opens a placeholder or title value
+  bool in_attribute = false;  // that delimiter opens a translated attribute value
   for (std::size_t i = 0; i < html.size(); ++i) {
     const char c = html[i];
     if (c != '<' && c != '>' && c != '"') continue;

@@ -3,7 +3,8 @@
 //
 // A page text is translated only where it stands alone: as the whole text
 // between a tag's `>` and the next `<` (optionally after one space), or as
-// the whole value of a double-quoted `placeholder` or `title` attribute.
+// the whole value of a double-quoted `placeholder`, `title` or `aria-label`
+// attribute.
 // Texts inside longer runs, and embedded page data (escaped JSON, Base64),
 // stay as they are.
 #pragma once
@@ -48,7 +49,7 @@ class Localizer {
   // attribute value that some key changes.
   struct Plan {
     StringMap<std::string> text;       // runs between `>` and `<`
-    StringMap<std::string> attribute;  // placeholder="…" and title="…" values
+    StringMap<std::string> attribute;  // placeholder, title and aria-label values
     // Cheap tests that rule out most runs before a hash lookup: the lengths
     // and the first bytes of the texts the two maps hold.
     std::vector<bool> lengths;

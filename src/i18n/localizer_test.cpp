@@ -42,6 +42,7 @@ TEST_F(LocalizerTest, TranslatesStandaloneTextsOnly) {
       {"<div title=\"Open\"><span> General</span></div>",
        "<div title=\"Öffnen\"><span> Allgemein</span></div>"},
       {"<span data-subtitle=\"Open\">", "<span data-subtitle=\"Öffnen\">"},
+      {"<button aria-label=\"Open\">×</button>", "<button aria-label=\"Öffnen\">×</button>"},
       // A page key found in the menu table too keeps its page translation;
       // menu-only keys come from the menu table.
       {"<button>Network Tools</button><b>Off</b>", "<button>Netzwerk-Tools</button><b>Aus</b>"},
@@ -50,6 +51,7 @@ TEST_F(LocalizerTest, TranslatesStandaloneTextsOnly) {
       {"<p>Protection is ON</p>", "<p>Protection is ON</p>"},
       {"<p>  Open</p><p>Open </p><p>xOpen</p>", "<p>  Open</p><p>Open </p><p>xOpen</p>"},
       {"<input placeholder='Open' value=\"Open\">", "<input placeholder='Open' value=\"Open\">"},
+      {"<i aria-labelledby=\"Open\" aria-label=\" Open\">", "<i aria-labelledby=\"Open\" aria-label=\" Open\">"},
       {"Open site", "Open site"},
       // Embedded page data has no `<` or `>` and escapes its quotes.
       {R"(<script type="application/json">{"title":"Open","x":"\u003cb\u003eOpen"}</script>)",

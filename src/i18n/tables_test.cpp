@@ -283,6 +283,90 @@ const std::vector<std::string> kPageKeys = {
     "Configuration saved. This AI still needs an API key.",
     "The API key was not saved. Paste it again with no spaces or line breaks.",
     "The address was not saved. It must start with http:// or https://.",
+    // Texts that page scripts show, and the pages' names, labels and hints
+    // added since.
+    "Today",
+    "This Week",
+    "This Month",
+    "Last Month",
+    "Last 6 Months",
+    "This Year",
+    "Older",
+    "Visit counts for your current search filter.",
+    "Pages: {n}",
+    "Periods: {n}",
+    "Sites: {n}",
+    "No matching history",
+    "Try another search or clear the filter.",
+    "No history yet",
+    "Browse the web and your visited pages will appear here.",
+    "Clear all browsing history?",
+    "Clear history for {name}?",
+    "Unknown site",
+    "Untitled",
+    "Close",
+    "Search",
+    "Domain",
+    "Sort",
+    "Group",
+    "Date added",
+    "Workspace",
+    "None",
+    "Month added",
+    "Tip: press / to search",
+    "Bookmarks: {n}",
+    "Groups: {n}",
+    "Domains: {n}",
+    "Filtered: {n}",
+    "Added: {date}",
+    "Open {title} in a new tab",
+    "Remove bookmark",
+    "No workspace",
+    "Unknown domain",
+    "Unknown date",
+    "Use Add to Bookmarks to save pages.",
+    "On",
+    "Overview is view only. There are no toggles here.",
+    "Threat protection is ON",
+    "Private mode on",
+    "All",
+    "No blocked requests yet. Orvanta blocks ad and tracker requests as pages load — browse the web and return here to see what was blocked.",
+    "Protection on — block known ad and tracker hosts",
+    "Protection is ON",
+    "Protection is OFF",
+    "Private mode is ON",
+    "Protected",
+    "Allowed (not blocked)",
+    "Change in Settings",
+    "Allow this site",
+    "Protect this site",
+    "Known malware hosts are blocked by the list built into this version.",
+    "Download scan (ClamAV): ON",
+    "Download scan: ON (install ClamAV to activate)",
+    "Download scan (ClamAV): OFF",
+    "ClamAV ready.",
+    "ClamAV ready: {version}.",
+    "Installing ClamAV in the background…",
+    "ClamAV install failed.",
+    "ClamAV is optional. Install it in the background when you want download scanning.",
+    "Blocked requests: {n}",
+    "Blocked on {site}",
+    "Please enter a domain name.",
+    "Please enter an IP or domain.",
+    "Another action is running. Stop it first.",
+    "Running {tool}...",
+    "Running {tool} on {target}...",
+    "network action",
+    "target",
+    "Loading...",
+    "{tool} completed.",
+    "{tool} returned an error.",
+    "(empty output)",
+    "The Home button opens your manifest page (orvanta://manifest). To open a website instead, enter its address.",
+    "Open Privacy &amp; Protection",
+    "Saving…",
+    "Form reset.",
+    "Requesting default browser…",
 };
 
 // The menu labels, in the order the menu table lists them.
@@ -480,12 +564,17 @@ TEST(TablesTest, CellsKeepNamesSymbolsAndNumbersOfTheirKey) {
       "Gemini",  "Groq",   "Mistral",  "Anthropic",   "Claude",     "ChatGPT", "Google",
       "Gmail",   "WHOIS",  "PING",     "DoH",         "DNS",        "HTTPS",   "Ed25519",
       "macOS",   "API",    "http://",  "https://",    "llama3.2",   "GPL-3.0", "CC BY-SA 3.0",
-      "✓",       "🔎",      "…",        "→",           "›"};
+      "✓",       "🔎",      "…",        "→",           "›",        "orvanta://manifest"};
   for_each_cell([](std::string_view key, std::string_view, std::string_view cell) {
     for (std::string_view kept : kKept) {
       if (has(key, kept)) {
         EXPECT_TRUE(has(cell, kept)) << "lost " << kept << ": " << cell;
       }
+    }
+    // The `{name}` marks a page script fills in.
+    for (std::size_t at = key.find('{'); at != std::string_view::npos; at = key.find('{', at + 1)) {
+      const std::string_view mark = key.substr(at, key.find('}', at) + 1 - at);
+      EXPECT_TRUE(has(cell, mark)) << "lost " << mark << ": " << cell;
     }
     for (std::size_t at = key.find_first_of("0123456789"); at != std::string_view::npos;) {
       const std::size_t end = std::min(key.find_first_not_of("0123456789.", at), key.size());

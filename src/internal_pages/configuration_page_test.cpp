@@ -120,7 +120,7 @@ TEST(ConfigurationPageTest, SectionsFollowThePageData) {
   EXPECT_TRUE(has(html, R"(<p class="default-ok">✓ Orvanta is your default browser.</p>)"));
   EXPECT_FALSE(has(html, "id=\"makeDefaultBtn\""));
   EXPECT_TRUE(has(html, R"(<input type="checkbox" id="dohEnabled" disabled />)"));
-  EXPECT_TRUE(has(html, R"(<select id="dohResolver" disabled>)"));
+  EXPECT_TRUE(has(html, R"(<select id="dohResolver" disabled aria-label=)"));
   EXPECT_FALSE(has(html, " selected>Quad9"));
   EXPECT_TRUE(has(html, R"x(style="color:var(--danger)">Encrypted DNS needs macOS 14 (Sonoma) or later)x"));
   EXPECT_TRUE(has(html, R"(class="lang-flag active" data-code="pt-BR")"));

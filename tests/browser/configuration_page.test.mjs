@@ -130,7 +130,8 @@ test("Save sends the save object and shows the outcome", async () => {
   });
   await page.waitForSelector(".save-banner.ok");
   assert.equal(await page.textContent(".save-banner"), "Configuration saved.");
-  assert.equal(await page.textContent("#status"), "Configuration saved.");
+  // The banner carries the outcome; the status line does not repeat it.
+  assert.equal(await page.textContent("#status"), "");
   assert.equal(await service.call("get_tab_layout"), "bottom");
 
   // Unticking DoH sends it; an emptied home field and retention 0 send defaults.

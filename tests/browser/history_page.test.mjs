@@ -109,7 +109,8 @@ test("the clear menu asks first and sends its scope and value", async () => {
     await page.click("#clearMenuBtn");
     assert.deepEqual(await page.$$eval("#clearPeriods button", (b) => b.map((x) => x.textContent)), ["Today (2)"]);
     assert.deepEqual(await page.$$eval("#clearDomain option", (o) => o.map((x) => [x.value, x.textContent])).then((o) => o.sort()),
-      [["example.com", "example.com (1)"], ["news.example", "news.example (1)"]]);
+      // Hosts are isolated from the count, so that a right-to-left page keeps them whole.
+      [["example.com", "\u2068example.com\u2069 (1)"], ["news.example", "\u2068news.example\u2069 (1)"]]);
 
     // Declined: nothing is sent.
     await page.click("#clearAll");

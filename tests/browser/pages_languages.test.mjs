@@ -66,7 +66,7 @@ test("texts that page scripts build from translated markup are translated", asyn
   await env.service.call("set_setting", { key: "app_language", value: "de" });
   const shell = await env.open({ render: { cmd: "render_history_page", args: {} } });
   assert.equal(await shell.page.textContent(".entry [data-act=open]"), "Öffnen");
-  assert.equal(await shell.page.textContent(".period-group > summary button"), "Zeitraum löschen");
+  assert.equal(await shell.page.textContent(".group-wrap > [data-clear=period]"), "Zeitraum löschen");
   await shell.close();
   const privacy = await env.open({ render: { cmd: "render_privacy_page", args: {} } });
   assert.equal(await privacy.page.textContent("#privateLabel"), "Privater Modus");

@@ -96,11 +96,11 @@ test("blocked requests are counted by kind and shown as text", async () => {
   const shell = await open({ section: "blocked", blocked });
   const page = shell.page;
   const cases = [
-    ["all", "5 blocked requests", 5],
-    ["malware", "2 blocked requests", 2],
-    ["strict", "1 blocked request", 1],
-    ["fingerprint", "1 blocked request", 1],
-    ["ads", "1 blocked request", 1],
+    ["all", "Blocked requests: 5", 5],
+    ["malware", "Blocked requests: 2", 2],
+    ["strict", "Blocked requests: 1", 1],
+    ["fingerprint", "Blocked requests: 1", 1],
+    ["ads", "Blocked requests: 1", 1],
   ];
   for (const [filter, count, items] of cases) {
     await page.click(`.fbtn[data-f="${filter}"]`);
@@ -109,11 +109,11 @@ test("blocked requests are counted by kind and shown as text", async () => {
   }
   assert.equal(await page.textContent("#list .item .url"), "https://ads.example/<img src=x>");
   assert.equal(await page.textContent("#list .item .reason"), "<b>Ad</b> host");
-  assert.equal(await page.textContent("#list .item .source"), "On: <i>c</i>");
+  assert.equal(await page.textContent("#list .item .source"), "Blocked on <i>c</i>");
   assert.equal(await page.locator("#list img, #list i").count(), 0);
   await page.click('.fbtn[data-f="all"]');
   assert.deepEqual(await page.$$eval("#list .item .source", (s) => s.map((x) => x.textContent)).then((s) => s.slice(3, 4)),
-    ["On: Unknown site"]);
+    ["Blocked on Unknown site"]);
   assert.equal(await page.textContent("#list .item .at"), "10:01");
   assert.equal(await page.textContent("#blkCount"), "5");
   shell.assertNoErrors();
@@ -121,7 +121,7 @@ test("blocked requests are counted by kind and shown as text", async () => {
 
   // Not a list: shown as no entries.
   const odd = await open({ section: "blocked", blocked: { url: "x" } });
-  assert.equal(await odd.page.textContent("#count"), "0 blocked requests");
+  assert.equal(await odd.page.textContent("#count"), "Blocked requests: 0");
   odd.assertNoErrors();
   await odd.close();
 });

@@ -33,18 +33,18 @@ function addedAt(text) {
 const SORTS = {
   date: (a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : 0),
   url: (a, b) => byLabel(String(a.url || ""), String(b.url || "")),
-  title: (a, b) => byLabel(String(a.title || ""), String(b.title || "")),
+  title: (a, b) => byLabel(bookmarkTitle(a), bookmarkTitle(b)),
   workspace: (a, b) =>
     byLabel(String(a.workspace_name || "").toLowerCase(), String(b.workspace_name || "").toLowerCase()) ||
     byLabel(String(a.title || a.url || ""), String(b.title || b.url || "")),
 };
 
 function groupLabel(row, by) {
-  if (by === "workspace") return row.workspace_name || "No workspace";
-  if (by === "domain") return row.host || "Unknown domain";
+  if (by === "workspace") return row.workspace_name || pageText("noWorkspace");
+  if (by === "domain") return displayHostname(row.host) || pageText("unknownDomain");
   if (by === "month") {
     const date = localDate(row.created_at);
-    return date ? date.toLocaleDateString(LOCALE, { month: "long", year: "numeric" }) : "Unknown date";
+    return date ? date.toLocaleDateString(LOCALE, { month: "long", year: "numeric" }) : pageText("unknownDate");
   }
   return "";
 }
@@ -55,15 +55,16 @@ function cardHtml(row) {
   const workspace = String(row.workspace_name || "");
   return '<article class="card bookmark" data-id="' + esc(row.id || "") + '">' +
     '<div class="card-top"><span class="thumb">' + faviconHtml(row.host) + "</span>" +
-    '<div class="card-text"><div class="row-title">' + esc(title) + "</div>" +
-    '<div class="row-url" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div></div></div>" +
-    '<div class="card-meta"><span>' + esc("Added: " + addedAt(row.created_at)) + "</span>" +
-    (workspace ? '<span class="chip">' + esc(workspace) + "</span>" : "") + "</div>" +
+    '<div class="card-text"><div class="row-title" dir="auto">' + esc(title) + "</div>" +
+    '<div class="row-url" dir="ltr" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div></div></div>" +
+    '<div class="card-meta"><span>' + esc(pageText("added", { date: "\u0000" })).replace("\u0000", "<bdi>" +
+      esc(addedAt(row.created_at)) + "</bdi>") + "</span>" +
+    (workspace ? '<bdi class="chip" dir="auto">' + esc(workspace) + "</bdi>" : "") + "</div>" +
     '<div class="row-actions">' +
     '<button class="btn small" type="button" data-act="open" data-url="' + esc(url) + '" title="' +
-    esc("Open " + title + " in a new tab") + '">Open</button>' +
+    esc(pageText("openInTab", { title })) + '">' + esc(pageText("open")) + "</button>" +
     '<button class="btn small" type="button" data-act="remove" data-id="' + esc(row.id || "") +
-    '" title="Remove bookmark">Remove</button></div></article>';
+    '" title="' + esc(pageText("removeBookmark")) + '">' + esc(pageText("remove")) + "</button></div></article>";
 }
 
 let groups = [];
@@ -86,11 +87,11 @@ function fillGroup(details) {
 }
 
 function showStats(rows, searching, by) {
-  const stats = [["Bookmarks", rows.length]];
-  if (by !== "none" && groups.length > 1) stats.push(["Groups", groups.length]);
-  stats.push(["Domains", new Set(rows.map((row) => row.host).filter(Boolean)).size]);
-  if (searching) stats.push(["Filtered", rows.length]);
-  $("stats").innerHTML = stats.map(([label, n]) => "<span>" + esc(label + ": " + n) + "</span>").join("");
+  const stats = [["statBookmarks", rows.length]];
+  if (by !== "none" && groups.length > 1) stats.push(["statGroups", groups.length]);
+  stats.push(["statDomains", new Set(rows.map((row) => row.host).filter(Boolean)).size]);
+  if (searching) stats.push(["statFiltered", rows.length]);
+  $("stats").innerHTML = stats.map(([key, n]) => "<span>" + esc(pageText(key, { n })) + "</span>").join("");
 }
 
 function render() {
@@ -114,15 +115,15 @@ function render() {
   showStats(rows, query !== "", by);
   const container = $("groups");
   if (rows.length === 0) {
-    container.innerHTML = query
-      ? '<div class="empty-box card"><strong>No matching bookmarks</strong>Try another search or clear the filter.</div>'
-      : '<div class="empty-box card"><strong>No bookmarks yet</strong>Use Add to Bookmarks to save pages.</div>';
+    const [title, hint] = query ? ["noMatch", "noMatchHint"] : ["empty", "emptyHint"];
+    container.innerHTML = '<div class="empty-box card"><strong>' + esc(pageText(title)) + "</strong><span>" +
+      esc(pageText(hint)) + "</span></div>";
     return;
   }
   container.innerHTML = groups.map((group, index) =>
     '<details class="group' + (by === "none" ? " flat" : "") + '" data-index="' + index + '"' +
-    (index === 0 ? " open" : "") + '><summary><span class="label">' + esc(group.label) +
-    '</span><span class="count">' + group.rows.length + '</span></summary><div class="cards"></div></details>').join("");
+    (index === 0 ? " open" : "") + '><summary><bdi class="label" dir="auto">' + esc(group.label) +
+    '</bdi><span class="count">' + group.rows.length + '</span></summary><div class="cards"></div></details>').join("");
   for (const details of container.querySelectorAll("details.group")) {
     details.addEventListener("toggle", () => {
       if (details.open) fillGroup(details);

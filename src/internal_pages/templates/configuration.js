@@ -307,14 +307,14 @@
 
   $("saveBtn").addEventListener("click", () => {
     const payload = base64Utf8(JSON.stringify(saveObject()));
-    showStatus(status, "Saving…", null);
+    showStatus(status, pageText("saving"), null);
     go("save-configuration", { payload: payload });
   });
   $("resetBtn").addEventListener("click", () => {
     fillGeneral();
     fillDoh();
     fillAi();
-    showStatus(status, "Form reset.", null);
+    showStatus(status, pageText("formReset"), null);
   });
   $("historyAutoClear").addEventListener("change", syncRetention);
   $("dohResolver").addEventListener("change", syncDohCustomRow);
@@ -324,7 +324,7 @@
   const makeDefault = $("makeDefaultBtn");
   if (makeDefault) {
     makeDefault.addEventListener("click", () => {
-      showStatus(status, "Requesting default browser…", null);
+      showStatus(status, pageText("requestingDefault"), null);
       go("make-default-browser", { return: "config" });
     });
   }
@@ -334,5 +334,6 @@
 
   fillGeneral();
   fillAi();
-  showStatus(status, cfg.statusMessage, cfg.statusOk);
+  // A known outcome is already shown, translated, in the banner at the top.
+  if (!document.querySelector(".save-banner")) showStatus(status, cfg.statusMessage, cfg.statusOk);
 })();

@@ -14,19 +14,12 @@ const data = (() => {
 })();
 
 const $ = (id) => document.getElementById(id);
-const PERIODS = [
-  ["today", "Today"],
-  ["this-week", "This Week"],
-  ["this-month", "This Month"],
-  ["last-month", "Last Month"],
-  ["last-6-months", "Last 6 Months"],
-  ["this-year", "This Year"],
-  ["older", "Older"],
-];
+const PERIODS = ["today", "this-week", "this-month", "last-month", "last-6-months", "this-year", "older"]
+  .map((key) => [key, pageText("period-" + key)]);
 const PERIOD_LABEL = new Map(PERIODS);
 const insightsSub = $("insightsSub");
 const SUBTITLE_ALL = insightsSub.textContent;
-const SUBTITLE_SEARCH = "Visit counts for your current search filter.";
+const SUBTITLE_SEARCH = pageText("subtitleSearch");
 
 // Period boundaries in local time, from the newest to the oldest.
 function periodBoundaries(now) {
@@ -65,10 +58,10 @@ function rowHtml(row) {
   return '<article class="entry" data-id="' + esc(row.id || "") + '">' +
     '<span class="favicon">' + faviconHtml(host) + "</span>" +
     '<div class="entry-main">' +
-    '<div class="row-title">' + esc(displayTitle(row.title, url, host)) + "</div>" +
-    '<div class="row-url" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div>" +
-    '<div class="entry-meta"><time>' + esc(visitTime(row.visited_at)) + "</time>" +
-    (workspace ? '<span class="chip">' + esc(workspace) + "</span>" : "") + "</div></div>" +
+    '<div class="row-title" dir="auto">' + esc(displayTitle(row.title, url, host)) + "</div>" +
+    '<div class="row-url" dir="ltr" title="' + esc(url) + '">' + esc(displayUrl(url)) + "</div>" +
+    '<div class="entry-meta"><time><bdi>' + esc(visitTime(row.visited_at)) + "</bdi></time>" +
+    (workspace ? '<bdi class="chip" dir="auto">' + esc(workspace) + "</bdi>" : "") + "</div></div>" +
     '<div class="row-actions">' +
     '<button class="btn small" type="button" data-act="open" data-url="' + esc(url) + '">Open</button>' +
     '<button class="btn small" type="button" data-act="remove" data-id="' + esc(row.id || "") + '">Remove</button>' +
@@ -100,24 +93,30 @@ function groupRows(rows, now) {
 }
 
 function listHtml(periods) {
+  // A group's clear button sits beside its summary, not inside it: a
+  // summary is itself a control and must not hold another.
   return periods.map((period) =>
+    '<div class="group-wrap">' +
     '<details class="period-group" data-period="' + period.key + '"' + (period.key === "today" ? " open" : "") + ">" +
-    '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span>" +
-    '<button class="btn small" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button></summary>' +
+    '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span></summary>" +
     '<div class="period-body">' +
     period.sites.map((site) =>
+      '<div class="group-wrap">' +
       '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
       '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
-      '<span class="label">' + esc(site.label) + '</span><span class="count">' + site.rows.length + "</span>" +
-      '<button class="btn small" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button></summary>' +
-      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>").join("") +
-    "</div></details>").join("");
+      '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span></summary>" +
+      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>" +
+      '<button class="btn small group-clear" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button>' +
+      "</div>").join("") +
+    "</div></details>" +
+    '<button class="btn small group-clear" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button>' +
+    "</div>").join("");
 }
 
 function emptyHtml(searching) {
-  return searching
-    ? '<div class="empty-box card"><strong>No matching history</strong>Try another search or clear the filter.</div>'
-    : '<div class="empty-box card"><strong>No history yet</strong>Browse the web and your visited pages will appear here.</div>';
+  const [title, hint] = searching ? ["noMatch", "noMatchHint"] : ["empty", "emptyHint"];
+  return '<div class="empty-box card"><strong>' + esc(pageText(title)) + "</strong><span>" + esc(pageText(hint)) +
+    "</span></div>";
 }
 
 function barLength(count, largest) {
@@ -128,7 +127,7 @@ function barsHtml(items) {
   if (items.length === 0) return '<p class="empty">No data yet.</p>';
   const largest = Math.max(...items.map((item) => item.count));
   return items.map((item) =>
-    '<div class="bar-row"><span class="bar-label">' + (item.icon || "") + "<span>" + esc(item.label) + "</span></span>" +
+    '<div class="bar-row"><span class="bar-label">' + (item.icon || "") + "<bdi>" + esc(item.label) + "</bdi></span>" +
     '<span class="bar-track"><span class="bar" style="display:block;width:' + barLength(item.count, largest) + '%"></span></span>' +
     '<span class="bar-value">' + item.count + "</span></div>").join("");
 }
@@ -165,7 +164,7 @@ function showCharts(rows, periods, searching, now) {
     perSite.set(key, (perSite.get(key) || 0) + 1);
   }
   const sites = [...perSite].sort((a, b) => b[1] - a[1] || byLabel(a[0], b[0])).slice(0, 8)
-    .map(([key, count]) => ({ label: key, count, icon: '<span class="favicon">' + faviconHtml(key) + "</span>" }));
+    .map(([key, count]) => ({ label: displayHostname(key), count, icon: '<span class="favicon">' + faviconHtml(key) + "</span>" }));
   $("chartSites").innerHTML = barsHtml(sites);
   $("chartPeriods").innerHTML = barsHtml(periods.map((p) => ({ label: p.label, count: p.rows.length })));
   $("chartDays").innerHTML = daysHtml(rows, now);
@@ -173,11 +172,12 @@ function showCharts(rows, periods, searching, now) {
 
 function showStats(rows, periods) {
   const stats = [
-    ["Pages: ", rows.length],
-    ["Periods: ", periods.length],
-    ["Sites: ", new Set(rows.map((row) => hostKey(row.host))).size],
+    ["statPages", rows.length],
+    ["statPeriods", periods.length],
+    ["statSites", new Set(rows.map((row) => hostKey(row.host))).size],
   ];
-  $("stats").innerHTML = stats.filter(([, n]) => n !== 0).map(([label, n]) => "<span>" + esc(label) + n + "</span>").join("");
+  $("stats").innerHTML = stats.filter(([, n]) => n !== 0)
+    .map(([key, n]) => "<span>" + esc(pageText(key, { n })) + "</span>").join("");
 }
 
 // The clear menu always offers what the whole history holds.
@@ -198,7 +198,7 @@ function showClearMenu(periods) {
     select.innerHTML = '<option value="">No domains</option>';
   } else {
     select.innerHTML = [...sites].map(([key, site]) =>
-      '<option value="' + esc(key) + '">' + esc(site.label + " (" + site.count + ")") + "</option>").join("");
+      '<option value="' + esc(key) + '">' + esc("\u2068" + site.label + "\u2069 (" + site.count + ")") + "</option>").join("");
   }
   $("clearDomainBtn").disabled = sites.size === 0;
 }
@@ -216,27 +216,31 @@ function render() {
 }
 
 function clearLabel(scope, value) {
-  if (scope === "period") return PERIOD_LABEL.get(value) || "selection";
-  if (scope === "domain") {
-    const row = data.find((r) => hostKey(r.host) === value);
-    return row ? displayHost(row.host) : "selection";
-  }
-  return "selection";
+  if (scope === "period") return PERIOD_LABEL.get(value) || String(value || "");
+  const row = data.find((r) => hostKey(r.host) === value);
+  return row ? displayHost(row.host) : String(value || "");
 }
 
 function requestClear(scope, value) {
   if (data.length === 0) return;
   const question = scope === "all"
-    ? "Clear all browsing history?"
-    : "Clear history for " + clearLabel(scope, value) + "?";
+    ? pageText("confirmAll")
+    : pageText("confirmSome", { name: clearLabel(scope, value) });
   if (!window.confirm(question)) return;
   setPanel(false);
   go("history-clear", scope === "all" ? { scope } : { scope, value });
 }
 
+// An opened panel takes the focus; closing it gives the focus back to the
+// button that opened it when the focus was inside the panel.
 function setPanel(open) {
-  $("clearPanel").hidden = !open;
+  const panel = $("clearPanel");
+  if (panel.hidden === !open) return;
+  const hadFocus = panel.contains(document.activeElement);
+  panel.hidden = !open;
   $("clearMenuBtn").setAttribute("aria-expanded", open ? "true" : "false");
+  if (open) panel.querySelector("#clearPeriods button, #clearDomain, #clearAll").focus();
+  else if (hadFocus || document.activeElement === document.body) $("clearMenuBtn").focus();
 }
 
 document.addEventListener("click", (event) => {

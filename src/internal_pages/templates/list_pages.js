@@ -20,7 +20,7 @@ function hostKey(host) {
 }
 
 function displayHost(host) {
-  return String(host || "").trim().replace(WWW, "") || "Unknown site";
+  return displayHostname(String(host || "").trim().replace(WWW, "")) || pageText("unknownSite");
 }
 
 // Host without "www.", then the path and "?…" when there is a query or
@@ -37,14 +37,14 @@ function displayUrl(url) {
   let path = parsed.pathname === "/" ? "" : parsed.pathname;
   if (parsed.search || parsed.hash) path += "?…";
   if (path.length > 56) path = path.slice(0, 31) + "…" + path.slice(-24);
-  return parsed.hostname.replace(WWW, "") + path;
+  return displayHostname(parsed.hostname.replace(WWW, "")) + path;
 }
 
 // The trimmed title; the host for a missing title or one that only repeats
 // the URL.
 function displayTitle(title, url, host) {
   const t = String(title || "").trim();
-  if (!t || t === String(url || "").trim()) return String(host || "").trim() || "Untitled";
+  if (!t || t === String(url || "").trim()) return displayHostname(String(host || "").trim()) || pageText("untitled");
   return t;
 }
 

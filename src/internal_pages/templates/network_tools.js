@@ -13,7 +13,7 @@ const tools = {
     out: document.getElementById("whoisOut"),
     action: "network-tools-whois",
     name: "WHOIS",
-    missing: "Please enter a domain name.",
+    missing: "missingDomain",
   },
   ping: {
     input: document.getElementById("pingInput"),
@@ -23,7 +23,7 @@ const tools = {
     out: document.getElementById("pingOut"),
     action: "network-tools-ping",
     name: "PING",
-    missing: "Please enter an IP or domain.",
+    missing: "missingTarget",
   },
 };
 
@@ -35,21 +35,23 @@ function setStatus(tool, message, kind) {
 }
 
 function setOutput(tool, output) {
-  tool.out.textContent = output === "" ? "(empty output)" : output;
+  // Command output is left-to-right text whatever the page's direction.
+  tool.out.dir = output === "" ? "auto" : "ltr";
+  tool.out.textContent = output === "" ? pageText("emptyOutput") : output;
 }
 
 function runTool(tool) {
   if (INIT.running === true) {
-    setStatus(tool, "Another action is running. Stop it first.", "err");
+    setStatus(tool, pageText("busy"), "err");
     return;
   }
   const target = tool.input.value.trim();
   if (!target) {
-    setStatus(tool, tool.missing, "err");
+    setStatus(tool, pageText(tool.missing), "err");
     return;
   }
-  setStatus(tool, "Running " + tool.name + "...", "");
-  tool.out.textContent = "Loading...";
+  setStatus(tool, pageText("running", { tool: tool.name }), "");
+  tool.out.textContent = pageText("loading");
   go(tool.action, { target });
 }
 
@@ -59,8 +61,10 @@ function showInit() {
 
   if (INIT.running === true) {
     const kind = text(INIT.runningKind).toLowerCase();
-    const message = "Running " + (text(INIT.runningKind) || "network action") + " on " +
-      (text(INIT.runningTarget) || "target") + "...";
+    const message = pageText("runningOn", {
+      tool: text(INIT.runningKind) || pageText("networkAction"),
+      target: text(INIT.runningTarget) || pageText("target"),
+    });
     for (const [name, tool] of Object.entries(tools)) {
       if (kind === name || (kind !== "whois" && kind !== "ping")) setStatus(tool, message, "");
       tool.run.disabled = true;
@@ -84,8 +88,8 @@ function showInit() {
     const output = text(INIT[name + "Output"]);
     if (!output) continue;
     setOutput(tool, output);
-    if (INIT[name + "Ok"] === false) setStatus(tool, tool.name + " returned an error.", "err");
-    else setStatus(tool, tool.name + " completed.", "ok");
+    if (INIT[name + "Ok"] === false) setStatus(tool, pageText("failed", { tool: tool.name }), "err");
+    else setStatus(tool, pageText("completed", { tool: tool.name }), "ok");
   }
 }
 

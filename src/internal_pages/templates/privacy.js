@@ -8,18 +8,15 @@ const $ = (id) => document.getElementById(id);
 const text = (value) => (typeof value === "string" ? value : "");
 const host = text(INIT.host);
 const SECTIONS = ["overview", "settings", "blocked"];
-// Texts kept in the markup, so that the page's translation reaches them.
-const shown = (key, fallback) => {
-  const element = document.querySelector('#texts [data-k="' + key + '"]');
-  return element ? element.textContent : fallback;
-};
-const NO_SITE = '<p class="muted">Open a regular website, then reopen this page to manage per-site blocking.</p>';
+const NO_SITE = '<p class="muted">' + esc(pageText("noSite")) + "</p>";
 
 function showSection(name) {
   for (const tab of document.querySelectorAll("#tabs .tab")) {
     const active = tab.dataset.s === name;
     tab.classList.toggle("is-active", active);
     tab.setAttribute("aria-selected", active ? "true" : "false");
+    // Only the selected tab is in the tab order; arrow keys reach the others.
+    tab.tabIndex = active ? 0 : -1;
   }
   for (const panel of document.querySelectorAll(".panel")) {
     panel.classList.toggle("is-active", panel.dataset.panel === name);
@@ -33,20 +30,20 @@ function setPill(pill, on, onText, offText) {
 
 function showOverview() {
   const protecting = INIT.adBlockingEnabled !== false;
-  $("masterLabel").textContent = protecting ? "Protection is ON" : "Protection is OFF";
-  setPill($("masterPill"), protecting, shown("on", "On"), shown("off", "Off"));
+  $("masterLabel").textContent = pageText(protecting ? "protectionOn" : "protectionOff");
+  setPill($("masterPill"), protecting, pageText("on"), pageText("off"));
   const privateOn = INIT.privateMode === true;
-  $("privateLabel").textContent = privateOn ? "Private mode is ON" : shown("privateMode", "Private mode");
-  setPill($("privatePill"), privateOn, shown("on", "On"), shown("off", "Off"));
+  $("privateLabel").textContent = pageText(privateOn ? "privateOn" : "privateMode");
+  setPill($("privatePill"), privateOn, pageText("on"), pageText("off"));
   const platform = String((navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || "");
   $("privateShortcut").textContent = /Mac|iPhone|iPad/.test(platform) ? "⌘⇧N" : "Ctrl+Shift+N";
 
-  const scan = INIT.downloadScanEnabled === true
-    ? (INIT.clamavInstalled === true ? "Download scan (ClamAV): ON" : "Download scan: ON (install ClamAV to activate)")
-    : "Download scan (ClamAV): OFF";
+  const scan = pageText(INIT.downloadScanEnabled === true
+    ? (INIT.clamavInstalled === true ? "scanOn" : "scanNeedsClamav")
+    : "scanOff");
   const detail = $("threatDetail");
   detail.textContent = "";
-  for (const line of ["Known malware hosts are blocked by the list built into this version.", scan]) {
+  for (const line of [pageText("malwareList"), scan]) {
     const p = document.createElement("p");
     p.textContent = line;
     detail.appendChild(p);
@@ -56,8 +53,8 @@ function showOverview() {
 
 function siteStatus() {
   return INIT.siteAllowlisted === true
-    ? '<span class="pill off">Allowed (not blocked)</span>'
-    : '<span class="pill on">Protected</span>';
+    ? '<span class="pill off">' + esc(pageText("allowed")) + "</span>"
+    : '<span class="pill on">' + esc(pageText("protected")) + "</span>";
 }
 
 function showSite() {
@@ -66,9 +63,9 @@ function showSite() {
     $("siteSettingsWrap").innerHTML = NO_SITE;
     return;
   }
-  const name = '<span class="host">' + esc(host) + "</span>";
+  const name = '<bdi class="host" dir="ltr">' + esc(displayHostname(host)) + "</bdi>";
   $("siteWrap").innerHTML = name + siteStatus() +
-    '<button class="btn small" type="button" data-open="settings">Change in Settings</button>';
+    '<button class="btn small" type="button" data-open="settings">' + esc(pageText("changeInSettings")) + "</button>";
   const allowed = INIT.siteAllowlisted === true;
   $("siteSettingsWrap").innerHTML = name + siteStatus() +
     '<form method="get" action="">' +
@@ -76,23 +73,23 @@ function showSite() {
     '<input type="hidden" name="host" value="' + esc(host) + '" />' +
     '<input type="hidden" name="protect" value="' + (allowed ? "1" : "0") + '" />' +
     '<input type="hidden" name="section" value="settings" />' +
-    (allowed
-      ? '<button id="allowlistBtn" class="btn small" type="submit">Protect this site</button>'
-      : '<button id="allowlistBtn" class="btn small" type="submit">Allow this site</button>') +
+    '<button id="allowlistBtn" class="btn small" type="submit">' + esc(pageText(allowed ? "protectSite" : "allowSite")) +
+    "</button>" +
     "</form>";
 }
 
 function clamavStatusText() {
   if (INIT.clamavInstalled === true) {
-    return { text: "ClamAV ready" + (text(INIT.clamavVersion) ? ": " + text(INIT.clamavVersion) : "") + ".", button: false };
+    const version = text(INIT.clamavVersion);
+    return { text: version ? pageText("clamavReadyVersion", { version }) : pageText("clamavReady"), button: false };
   }
   if (INIT.clamavInstallInProgress === true) {
-    return { text: text(INIT.clamavInstallMessage) || "Installing ClamAV in the background…", button: false };
+    return { text: text(INIT.clamavInstallMessage) || pageText("clamavInstalling"), button: false };
   }
   if (INIT.clamavInstallFailed === true) {
-    return { text: text(INIT.clamavInstallMessage) || "ClamAV install failed.", button: true };
+    return { text: text(INIT.clamavInstallMessage) || pageText("clamavFailed"), button: true };
   }
-  return { text: "ClamAV is optional. Install it in the background when you want download scanning.", button: true };
+  return { text: pageText("clamavOptional"), button: true };
 }
 
 function showSettings() {
@@ -143,15 +140,18 @@ function showBlocked() {
     button.classList.toggle("is-active", button.dataset.f === filter);
   }
   const entries = blockedEntries().filter((entry) => filter === "all" || kindOf(entry) === filter);
-  $("count").textContent = entries.length + " blocked request" + (entries.length === 1 ? "" : "s");
+  $("count").textContent = pageText("blockedCount", { n: entries.length });
   $("list").innerHTML = entries.map((entry) => {
     const e = entry !== null && typeof entry === "object" ? entry : {};
     const url = text(e.url);
     const firstParty = text(e.firstParty);
-    return '<li class="item"><div class="url" title="' + esc(url) + '">' + esc(url) + "</div>" +
-      '<div class="reason">' + esc(text(e.reason)) + "</div>" +
-      '<div class="source">On: ' + (firstParty ? "<b>" + esc(firstParty) + "</b>" : "Unknown site") + "</div>" +
-      (e.at !== undefined && e.at !== null && e.at !== "" ? '<div class="at">' + esc(String(e.at)) + "</div>" : "") +
+    const site = firstParty
+      ? '<bdi dir="ltr"><b>' + esc(displayHostname(firstParty)) + "</b></bdi>"
+      : "<b>" + esc(pageText("unknownSite")) + "</b>";
+    return '<li class="item"><div class="url" dir="ltr" title="' + esc(url) + '">' + esc(url) + "</div>" +
+      '<div class="reason" dir="auto">' + esc(text(e.reason)) + "</div>" +
+      '<div class="source">' + esc(pageText("blockedOn", { site: "\u0000" })).replace("\u0000", site) + "</div>" +
+      (e.at !== undefined && e.at !== null && e.at !== "" ? '<div class="at" dir="auto"><bdi>' + esc(String(e.at)) + "</bdi></div>" : "") +
       "</li>";
   }).join("");
   $("empty").hidden = entries.length !== 0;
@@ -169,6 +169,22 @@ document.addEventListener("click", (event) => {
     filter = filterButton.dataset.f;
     showBlocked();
   }
+});
+// Arrow keys, Home and End move between the tabs and select the one reached.
+$("tabs").addEventListener("keydown", (event) => {
+  const tabs = [...document.querySelectorAll("#tabs .tab")];
+  const at = tabs.indexOf(document.activeElement);
+  if (at < 0) return;
+  const rtl = getComputedStyle($("tabs")).direction === "rtl";
+  const step = { ArrowRight: rtl ? -1 : 1, ArrowLeft: rtl ? 1 : -1 }[event.key];
+  let next = null;
+  if (step) next = (at + step + tabs.length) % tabs.length;
+  if (event.key === "Home") next = 0;
+  if (event.key === "End") next = tabs.length - 1;
+  if (next === null) return;
+  event.preventDefault();
+  showSection(tabs[next].dataset.s);
+  tabs[next].focus();
 });
 $("goSettings").addEventListener("click", () => showSection("settings"));
 $("goBlocked").addEventListener("click", () => showSection("blocked"));

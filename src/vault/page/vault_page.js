@@ -668,3 +668,12 @@ window.__orvantaVaultEdit = function (entry) {
   openEditor(entry);
 };
 if (INIT.edit_entry && typeof INIT.edit_entry === "object") openEditor(INIT.edit_entry);
+// The master password field of the panel shown has the focus, so that the
+// user can type at once.
+for (const id of ["unlockPass", "setupPass"]) {
+  const field = $(id);
+  if (field && !field.closest(".hidden")) {
+    field.focus();
+    break;
+  }
+}

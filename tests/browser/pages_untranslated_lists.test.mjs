@@ -1,0 +1,11 @@
+// The history and bookmarks pages show no English text in another interface language.
+import { test } from "node:test";
+
+import { useServiceAndBrowser } from "./fixture.mjs";
+import { expectNoEnglish } from "./untranslated_pages.mjs";
+
+const env = useServiceAndBrowser();
+
+test("the history and bookmarks pages show no English in any translation", async () => {
+  await expectNoEnglish(env, ["render_history_page", "render_bookmarks_page"]);
+});
