@@ -12,6 +12,7 @@
 #include "check.h"
 #include "login_autofill/fill.h"
 #include "login_autofill/form_field.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "vault/entry.h"
 

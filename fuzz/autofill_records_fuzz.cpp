@@ -11,6 +11,7 @@
 #include "login_autofill/login_event.h"
 #include "login_autofill/save_request.h"
 #include "masked.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "check.h"
 #include "login_autofill/login_event.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "masked.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/record.h"
 #include "vault/entry.h"

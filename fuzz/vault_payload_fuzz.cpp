@@ -8,6 +8,7 @@
 
 #include "base/base64.h"
 #include "check.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 #include "vault/vault_page.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content_blocking/rules.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "login_autofill/fill.h"
 #include "login_autofill/form_field.h"
 #include "login_autofill/login_event.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 

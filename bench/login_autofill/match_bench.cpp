@@ -23,6 +23,7 @@
 #include "app/dispatch.h"
 #include "bench_stats.h"
 #include "login_autofill/matching.h"
+#include "rpc/json.h"
 #include "vault/entry_store.h"
 #include "vault/key_derivation.h"
 #include "vault/vault_settings.h"

@@ -19,6 +19,7 @@
 #include "internal_pages/list_pages.h"
 #include "internal_pages/render.h"
 #include "profile_generator.h"
+#include "rpc/json.h"
 #include "rpc/request.h"
 
 namespace {

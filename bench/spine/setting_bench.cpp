@@ -8,6 +8,7 @@
 #include "app/core.h"
 #include "app/dispatch.h"
 #include "process.h"
+#include "rpc/json.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "app/dispatch.h"
 #include "bench_stats.h"
 #include "process.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
 #include "vault/entry.h"

@@ -5,6 +5,7 @@
 #include "ai_settings/providers.h"
 #include "base/text.h"
 #include "data/settings.h"
+#include "rpc/json.h"
 
 namespace ai_settings {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace ai_settings {

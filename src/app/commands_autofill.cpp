@@ -21,6 +21,7 @@
 #include "login_autofill/scripts.h"
 #include "login_autofill/status.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 #include "vault/cipher.h"
 #include "vault/entry_store.h"
 #include "vault/session.h"

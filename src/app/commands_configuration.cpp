@@ -12,6 +12,7 @@
 #include "data/settings.h"
 #include "internal_pages/configuration_page.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 #include "theme/themes.h"
 
 namespace app {

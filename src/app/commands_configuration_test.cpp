@@ -4,6 +4,7 @@
 
 #include "app/dispatch.h"
 #include "data/settings.h"
+#include "rpc/json.h"
 #include "storage/test_support.h"
 
 namespace app {

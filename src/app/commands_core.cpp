@@ -5,6 +5,7 @@
 #include "app/core.h"
 #include "app/service_info.h"
 #include "base/text.h"
+#include "rpc/json.h"
 
 namespace app {
 namespace {

@@ -8,6 +8,7 @@
 #include "history/suggestions.h"
 #include "history/visits.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 
 namespace app {
 namespace {

@@ -15,6 +15,7 @@
 #include "internal_pages/network_tools_page.h"
 #include "internal_pages/privacy_page.h"
 #include "internal_pages/render.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace app {

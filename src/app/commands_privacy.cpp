@@ -10,6 +10,7 @@
 #include "data/allowlist.h"
 #include "data/settings.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 
 namespace app {
 namespace {

@@ -6,6 +6,7 @@
 #include "app/core.h"
 #include "data/settings.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 
 namespace app {
 namespace {

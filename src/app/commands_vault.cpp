@@ -9,6 +9,7 @@
 #include "app/command.h"
 #include "app/core.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 #include "vault/cipher.h"
 #include "vault/entry.h"

@@ -16,6 +16,7 @@
 #include "data/tabs.h"
 #include "data/workspaces.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 #include "rpc/record.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 
 #include "base/guarded.h"
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 #include "vault/session.h"
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/command.h"
+#include "rpc/json.h"
 
 namespace app {
 namespace {

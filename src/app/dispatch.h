@@ -5,7 +5,7 @@
 
 #include "app/core.h"
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 
 namespace app {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rpc/json.h"
 #include "storage/test_support.h"
 
 namespace app {

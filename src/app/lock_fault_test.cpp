@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "rpc/json.h"
 #include "storage/test_support.h"
 
 namespace app {

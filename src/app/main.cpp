@@ -25,6 +25,7 @@
 #include "app/service_info.h"
 #include "base/text.h"
 #include "mcp_bridge/bridge.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 #include "rpc/request.h"
 #include "url/host.h"

@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "internal_pages/list_pages.h"
 #include "internal_pages/render.h"
+#include "rpc/json.h"
 #include "rpc/request.h"
 #include "storage/test_support.h"
 

@@ -8,6 +8,7 @@
 #include "app/core.h"
 #include "data/settings.h"
 #include "internal_pages/render.h"
+#include "rpc/json.h"
 
 namespace app {
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/dispatch.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 #include "rpc/line_reader.h"
 #include "rpc/request.h"

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "data/settings.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 #include "theme/themes.h"
 
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace configuration {

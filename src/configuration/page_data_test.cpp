@@ -4,6 +4,7 @@
 
 #include "data/settings.h"
 #include "data/test_profile.h"
+#include "rpc/json.h"
 
 namespace configuration {
 namespace {

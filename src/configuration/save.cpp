@@ -6,6 +6,7 @@
 
 #include "ai_settings/field_check.h"
 #include "data/settings.h"
+#include "rpc/json.h"
 
 namespace configuration {
 namespace {

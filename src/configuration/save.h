@@ -3,7 +3,7 @@
 
 #include "ai_settings/provider_settings.h"
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace configuration {

@@ -1,6 +1,7 @@
 #include "content_blocking/rules.h"
 
 #include "base/text.h"
+#include "rpc/json.h"
 #include "urlutil/host_classification.h"
 
 namespace content_blocking {

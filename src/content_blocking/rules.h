@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content_blocking/block_lists.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 
 namespace content_blocking {
 

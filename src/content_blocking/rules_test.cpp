@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rpc/json.h"
 #include "urlutil/host_classification.h"
 
 namespace content_blocking {

@@ -7,6 +7,7 @@
 #include "history/match_score.h"
 #include "history/tracking_params.h"
 #include "history/unicode_lower.h"
+#include "rpc/json.h"
 #include "urlutil/host_classification.h"
 #include "urlutil/host_for_url.h"
 

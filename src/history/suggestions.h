@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "history/search_index.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace history {

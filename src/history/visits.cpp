@@ -8,6 +8,7 @@
 #include "history/visit_eligibility.h"
 #include "history/visit_statements.h"
 #include "history/visit_time.h"
+#include "rpc/json.h"
 #include "urlutil/host_classification.h"
 #include "urlutil/host_for_url.h"
 

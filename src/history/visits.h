@@ -9,7 +9,7 @@
 
 #include "base/result.h"
 #include "base/time.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace history {

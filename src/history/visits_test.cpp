@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "history/test_profile.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace history {

@@ -17,6 +17,7 @@
 #include "internal_pages/list_pages.h"
 #include "internal_pages/network_tools_page.h"
 #include "internal_pages/privacy_page.h"
+#include "rpc/json.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "internal_pages/escape.h"
 #include "internal_pages/slot_template.h"
 #include "internal_pages_templates.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {

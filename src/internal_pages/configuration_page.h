@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 
 namespace internal_pages {
 

@@ -1,4 +1,5 @@
 #include "internal_pages/configuration_page.h"
+#include "rpc/json.h"
 
 #include <gtest/gtest.h>
 

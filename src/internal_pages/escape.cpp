@@ -4,6 +4,7 @@
 
 #include "base/html.h"
 #include "base/text.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {

@@ -1,6 +1,7 @@
 #include "internal_pages/init_embedding.h"
 
 #include "base/base64.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {

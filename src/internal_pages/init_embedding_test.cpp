@@ -1,4 +1,5 @@
 #include "internal_pages/init_embedding.h"
+#include "rpc/json.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "internal_pages/escape.h"
 #include "internal_pages/page_assembly.h"
 #include "internal_pages_templates.h"
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 
 namespace internal_pages {

@@ -4,6 +4,7 @@
 #include "internal_pages/page_assembly.h"
 #include "internal_pages_templates.h"
 #include "rpc/args.h"
+#include "rpc/json.h"
 
 namespace internal_pages {
 namespace {

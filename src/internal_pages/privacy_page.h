@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 
 namespace internal_pages {
 

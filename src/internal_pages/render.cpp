@@ -1,6 +1,7 @@
 #include "internal_pages/render.h"
 
 #include "i18n/localizer.h"
+#include "rpc/json.h"
 
 namespace internal_pages {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 
 namespace internal_pages {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "internal_pages/document_head.h"
+#include "rpc/json.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "rpc/json_reader.h"
 #include "rpc/record.h"
 

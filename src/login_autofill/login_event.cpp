@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/text.h"
+#include "rpc/json.h"
 #include "rpc/record.h"
 
 namespace login_autofill {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "login_autofill/save_request.h"
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "rpc/json.h"
 #include "rpc/record.h"
 
 namespace login_autofill {

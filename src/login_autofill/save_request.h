@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "login_autofill/form_field.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "rpc/json_reader.h"
 
 namespace login_autofill {

@@ -1,6 +1,7 @@
 #include "login_autofill/status.h"
 
 #include "login_autofill/autofill_settings.h"
+#include "rpc/json.h"
 #include "vault/keying.h"
 
 namespace login_autofill {

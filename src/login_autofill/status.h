@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 #include "vault/session.h"
 

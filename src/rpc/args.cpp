@@ -1,4 +1,5 @@
 #include "rpc/args.h"
+#include "rpc/json.h"
 
 #include <fmt/format.h>
 

@@ -1,3 +1,4 @@
+#include "rpc/json.h"
 #include "rpc/record.h"
 
 #include <fmt/format.h>

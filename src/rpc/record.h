@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "rpc/json_reader.h"
 
 namespace rpc {

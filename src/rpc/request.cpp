@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 #include "rpc/record.h"

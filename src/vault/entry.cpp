@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "rpc/json.h"
 #include "rpc/json_writer.h"
 #include "rpc/record.h"
 #include "vault/entry_fast_reader.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rpc/json.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
 #include "vault/entry_fast_reader.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "rpc/json.h"
+#include "rpc/json_fwd.h"
 #include "storage/database.h"
 #include "vault/entry.h"
 #include "vault/session.h"

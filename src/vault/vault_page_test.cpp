@@ -1,3 +1,4 @@
+#include "rpc/json.h"
 #include "vault/vault_page.h"
 
 #include <gtest/gtest.h>
