@@ -1,6 +1,9 @@
 #include "base/uuid.h"
 
-#include <openssl/rand.h>
+#include <unistd.h>
+#if __has_include(<sys/random.h>)
+#include <sys/random.h>  // getentropy on macOS
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -9,9 +12,10 @@ namespace base {
 
 std::string new_uuid_v4() {
   std::array<unsigned char, 16> b{};
-  // RAND_bytes only fails when the OS entropy source is unusable; there is no
-  // safe identifier to hand out then.
-  if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) std::abort();
+  // Straight from the system's random source: identifiers need no more, and
+  // a new profile's first one need not start OpenSSL's generator. It fails
+  // only when that source is unusable; there is no safe identifier then.
+  if (getentropy(b.data(), b.size()) != 0) std::abort();
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
   static constexpr char kHex[] = "0123456789abcdef";

@@ -97,9 +97,9 @@ Result<void> run_once(Database& db, std::string_view sql, auto&&... binds) {
   return stmt.run();
 }
 
+// The first rows of a new profile: its version, the first workspace and the
+// default settings.
 Result<void> seed_new_profile(Database& db) {
-  auto transaction = Transaction::begin(db);
-  if (!transaction) return fail(std::move(transaction).error());
   if (auto ok = run_once(db, "INSERT INTO schema_version (version) VALUES (?1)", std::int64_t{1}); !ok) return ok;
   if (auto ok = run_once(db, "INSERT INTO workspaces (id, name, sort_order, created_at) VALUES (?1, ?2, 0, ?3)",
                          std::string_view(base::new_uuid_v4()), std::string_view("Personal"),
@@ -112,7 +112,7 @@ Result<void> seed_new_profile(Database& db) {
       return ok;
     }
   }
-  return transaction->commit();
+  return {};
 }
 
 bool has_column(Database& db, std::string_view table, std::string_view column) {
@@ -127,12 +127,8 @@ bool has_column(Database& db, std::string_view table, std::string_view column) {
   return stmt.step().value_or(false);
 }
 
-// The step's changes and its version update commit together or not at all,
-// so a step that fails or is interrupted midway is retried from its start on
-// the schema it began with.
-Result<void> run_step(Database& db, const migration_steps::Step& step) {
-  auto transaction = Transaction::begin(db);
-  if (!transaction) return fail(std::move(transaction).error());
+// Applies one step and records its version; the caller holds the transaction.
+Result<void> apply_step(Database& db, const migration_steps::Step& step) {
   const auto& add = step.add_column;
   if (!add.table.empty() && !has_column(db, add.table, add.column)) {
     const std::string alter =
@@ -141,24 +137,44 @@ Result<void> run_step(Database& db, const migration_steps::Step& step) {
     if (auto ok = db.exec(alter); !ok) return ok;
   }
   if (auto ok = db.exec(step.script); !ok) return ok;
-  if (auto ok = run_once(db, "UPDATE schema_version SET version = ?1", std::int64_t{step.version}); !ok) return ok;
+  return run_once(db, "UPDATE schema_version SET version = ?1", std::int64_t{step.version});
+}
+
+// A new profile (or one from before versions were kept) is created, seeded
+// and brought to the current schema in one transaction: one write of the file
+// instead of one per table and step, and nothing half made if it is
+// interrupted.
+Result<void> create_profile(Database& db) {
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
+  if (auto ok = db.exec(kBaseScript); !ok) return ok;
+  if (auto ok = seed_new_profile(db); !ok) return ok;
+  for (const migration_steps::Step& step : migration_steps::kSteps) {
+    if (auto ok = apply_step(db, step); !ok) return ok;
+  }
   return transaction->commit();
+}
+
+// Each step's changes and its version update commit together or not at all,
+// so a step that fails or is interrupted midway is retried from its start on
+// the schema it began with.
+Result<void> upgrade_profile(Database& db, int version) {
+  if (auto ok = db.exec(kBaseScript); !ok) return ok;
+  for (const migration_steps::Step& step : migration_steps::kSteps) {
+    if (step.version <= version) continue;
+    auto transaction = Transaction::begin(db);
+    if (!transaction) return fail(std::move(transaction).error());
+    if (auto ok = apply_step(db, step); !ok) return ok;
+    if (auto ok = transaction->commit(); !ok) return ok;
+  }
+  return {};
 }
 
 }  // namespace
 
 Result<void> migrate(Database& db) {
-  if (auto ok = db.exec(kBaseScript); !ok) return ok;
-  int version = stored_version(db);
-  if (version <= 0) {
-    if (auto ok = seed_new_profile(db); !ok) return ok;
-    version = 1;
-  }
-  for (const migration_steps::Step& step : migration_steps::kSteps) {
-    if (step.version <= version) continue;
-    if (auto ok = run_step(db, step); !ok) return ok;
-  }
-  return {};
+  const int version = stored_version(db);
+  return version <= 0 ? create_profile(db) : upgrade_profile(db, version);
 }
 
 }  // namespace storage
