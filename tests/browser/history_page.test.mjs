@@ -150,8 +150,8 @@ test("an empty history says so and offers nothing to clear", async () => {
     assert.deepEqual(await page.$$eval("#clearDomain option", (o) => o.map((x) => [x.value, x.textContent])), [["", "No domains"]]);
     assert.equal(await page.isDisabled("#clearDomainBtn"), true);
     await page.fill("#search", "x");
-    assert.match(await page.textContent("#list"), /No matching history/);
     assert.equal(await page.getAttribute("#searchWrap", "class"), "search has-value");
+    await page.waitForSelector("#list >> text=No matching history");
     // Nothing to clear: no question, no action.
     page.on("dialog", () => assert.fail("no question expected"));
     await page.click("#clearMenuBtn");
