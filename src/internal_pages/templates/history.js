@@ -21,7 +21,7 @@ const PERIOD_LABEL = new Map(PERIODS);
 const insightsSub = $("insightsSub");
 const SUBTITLE_ALL = insightsSub.textContent;
 const SUBTITLE_SEARCH = pageText("subtitleSearch");
-const BATCH = 40;
+const BATCH = 24;
 const SEARCH_DELAY_MS = 120;
 
 // Period boundaries in local time, from the newest to the oldest.
