@@ -20,7 +20,8 @@
 //   node bench/pages/history_page_bench.mjs [runs]   (scripts/bench.sh runs it)
 //
 // ORVANTA_SIDECAR names the executable (default build/orvanta-sidecar).
-// Prints medians and the slowest run, in milliseconds.
+// Prints medians, 90th percentiles and the slowest run, in milliseconds; on
+// a busy machine the slowest runs are mostly the page waiting for a core.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -37,8 +38,10 @@ const SITES = 100;
 const WORD = "example";
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
+const p90 = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) * 0.9)];
 const slowest = (v) => Math.max(...v);
-const format = (v) => `median ${median(v).toFixed(2).padStart(7)}  slowest ${slowest(v).toFixed(2).padStart(7)}`;
+const format = (v) =>
+  `median ${median(v).toFixed(2).padStart(7)}  p90 ${p90(v).toFixed(2).padStart(7)}  slowest ${slowest(v).toFixed(2).padStart(7)}`;
 
 // The page's script and style at the baseline revision ([path, text] of
 // those that differ from the working tree's), or null when none differs.
