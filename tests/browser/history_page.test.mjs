@@ -150,13 +150,70 @@ test("an empty history says so and offers nothing to clear", async () => {
     assert.deepEqual(await page.$$eval("#clearDomain option", (o) => o.map((x) => [x.value, x.textContent])), [["", "No domains"]]);
     assert.equal(await page.isDisabled("#clearDomainBtn"), true);
     await page.fill("#search", "x");
-    assert.match(await page.textContent("#list"), /No matching history/);
     assert.equal(await page.getAttribute("#searchWrap", "class"), "search has-value");
+    await page.waitForSelector("#list >> text=No matching history");
     // Nothing to clear: no question, no action.
     page.on("dialog", () => assert.fail("no question expected"));
     await page.click("#clearMenuBtn");
     await page.click("#clearAll");
     assert.equal(shell.log.length, 0);
+    shell.assertNoErrors();
+    await shell.close();
+  });
+});
+
+const periodState = (page) => page.$$eval("details.period-group", (groups) => groups.map((g) =>
+  [g.dataset.period, g.open, g.querySelector("summary .count").textContent, g.querySelectorAll(".entry").length]));
+
+test("a closed period holds its rows back until it is opened; the search covers closed periods once typing pauses", async () => {
+  await withService([
+    { url: "https://news.example/", title: "News" },
+    { url: "https://archive.example/scroll", title: "Ancient scroll" },
+  ], async (service) => {
+    const render = () => historyWithStamps(service, { "https://archive.example/scroll": "2001-05-04T10:00:00+00:00" });
+    const shell = await Shell.open({ browser, service, render });
+    const page = shell.page;
+    await page.clock.install();
+    await shell.render();
+    assert.deepEqual(await periodState(page), [["today", true, "1", 1], ["older", false, "1", 0]]);
+
+    await page.click("details[data-period=older] > summary");
+    await page.waitForSelector("details[data-period=older] .entry");
+    assert.deepEqual(await page.$$eval("details[data-period=older] .row-title", (t) => t.map((x) => x.textContent)),
+      ["Ancient scroll"]);
+
+    // The list stays as it is while typing goes on, then shows the match,
+    // in its period, closed as before.
+    await page.fill("#search", "ancient");
+    await page.clock.runFor(50);
+    assert.equal((await periodState(page)).length, 2);
+    await page.clock.runFor(100);
+    assert.deepEqual(await periodState(page), [["older", false, "1", 0]]);
+    assert.deepEqual(await page.$$eval("#stats span", (s) => s.map((x) => x.textContent)),
+      ["Pages: 1", "Periods: 1", "Sites: 1"]);
+    await page.click("details[data-period=older] > summary");
+    await page.waitForSelector("details[data-period=older] .entry >> text=Ancient scroll");
+
+    // Clearing the search shows everything again at once.
+    await page.click("#searchClear");
+    assert.deepEqual(await periodState(page), [["today", true, "1", 1], ["older", false, "1", 0]]);
+    shell.assertNoErrors();
+    await shell.close();
+  });
+});
+
+test("an open period with many sites and visits shows every one of them", async () => {
+  const visits = Array.from({ length: 90 }, (_, i) => ({ url: `https://site${i % 30}.example/${i}`, title: `Visit ${i}` }));
+  await withService(visits, async (service) => {
+    const shell = await Shell.open({ browser, service, render: { cmd: "render_history_page", args: {} } });
+    const page = shell.page;
+    await page.waitForFunction(() => document.querySelectorAll("details[data-period=today] .entry").length === 90);
+    const sites = await page.$$eval("details.domain-group", (groups) => groups.map((g) =>
+      [g.dataset.host, g.querySelector("summary .count").textContent, g.querySelectorAll(".entry").length]));
+    assert.equal(sites.length, 30);
+    for (const [host, count, shown] of sites) assert.deepEqual([count, shown], ["3", 3], host);
+    const titles = await page.$$eval(".entry .row-title", (t) => t.map((x) => x.textContent));
+    assert.equal(new Set(titles).size, 90);
     shell.assertNoErrors();
     await shell.close();
   });

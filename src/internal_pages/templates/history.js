@@ -1,6 +1,7 @@
 // The history page: visits grouped by period and then by site, with search,
 // small charts and the clear menu. Clearing and removing are requested from
-// the shell by navigation.
+// the shell by navigation. A period's rows are built only when it is opened,
+// and the search applies once typing pauses, so a long history stays quick.
 const data = (() => {
   const element = document.getElementById("history-data");
   const raw = element ? element.textContent.trim() : "";
@@ -20,6 +21,8 @@ const PERIOD_LABEL = new Map(PERIODS);
 const insightsSub = $("insightsSub");
 const SUBTITLE_ALL = insightsSub.textContent;
 const SUBTITLE_SEARCH = pageText("subtitleSearch");
+const BATCH = 24;
+const SEARCH_DELAY_MS = 120;
 
 // Period boundaries in local time, from the newest to the oldest.
 function periodBoundaries(now) {
@@ -92,25 +95,75 @@ function groupRows(rows, now) {
   return periods;
 }
 
+function siteHtml(site, rows) {
+  return '<div class="group-wrap">' +
+    '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
+    '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
+    '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span></summary>" +
+    '<div class="domain-body">' + rows.map(rowHtml).join("") + "</div></details>" +
+    '<button class="btn small group-clear" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button>' +
+    "</div>";
+}
+
+// Period groups hold no sites until they are first opened; only the first
+// group is open at first.
 function listHtml(periods) {
   // A group's clear button sits beside its summary, not inside it: a
   // summary is itself a control and must not hold another.
-  return periods.map((period) =>
+  return periods.map((period, index) =>
     '<div class="group-wrap">' +
-    '<details class="period-group" data-period="' + period.key + '"' + (period.key === "today" ? " open" : "") + ">" +
+    '<details class="period-group" data-index="' + index + '" data-period="' + period.key + '"' +
+    (period.key === "today" ? " open" : "") + ">" +
     '<summary><span class="label">' + esc(period.label) + '</span><span class="count">' + period.rows.length + "</span></summary>" +
-    '<div class="period-body">' +
-    period.sites.map((site) =>
-      '<div class="group-wrap">' +
-      '<details class="domain-group" open data-host="' + esc(site.key) + '">' +
-      '<summary><span class="group-favicon">' + faviconHtml(site.key === "unknown" ? "" : site.key) + "</span>" +
-      '<bdi class="label" dir="auto">' + esc(site.label) + '</bdi><span class="count">' + site.rows.length + "</span></summary>" +
-      '<div class="domain-body">' + site.rows.map(rowHtml).join("") + "</div></details>" +
-      '<button class="btn small group-clear" type="button" data-clear="domain" data-value="' + esc(site.key) + '">Clear</button>' +
-      "</div>").join("") +
-    "</div></details>" +
+    '<div class="period-body"></div></details>' +
     '<button class="btn small group-clear" type="button" data-clear="period" data-value="' + period.key + '">Clear period</button>' +
     "</div>").join("");
+}
+
+let shown = []; // the period groups of the list, in its order
+let searchTimer = 0;
+
+// Fills a period group with its site groups and their rows, about BATCH rows
+// at a time: the first batch at once, so that the top of the list is there
+// when the group opens, the rest one batch per animation frame.
+function fillPeriod(details) {
+  if (details.dataset.built) return;
+  details.dataset.built = "1";
+  const period = shown[Number(details.dataset.index)];
+  const body = details.querySelector(".period-body");
+  let site = 0;
+  let row = 0; // rows of period.sites[site] already shown
+  const step = () => {
+    if (!details.isConnected) return;
+    let budget = BATCH;
+    if (row > 0) {
+      const rows = period.sites[site].rows;
+      const end = Math.min(row + budget, rows.length);
+      body.lastElementChild.querySelector(".domain-body")
+        .insertAdjacentHTML("beforeend", rows.slice(row, end).map(rowHtml).join(""));
+      budget -= end - row;
+      row = end;
+      if (row === rows.length) {
+        site++;
+        row = 0;
+      }
+    }
+    let html = "";
+    while (budget > 0 && site < period.sites.length) {
+      const rows = period.sites[site].rows;
+      const end = Math.min(budget, rows.length);
+      html += siteHtml(period.sites[site], rows.slice(0, end));
+      budget -= end + 1;
+      if (end < rows.length) {
+        row = end;
+        break;
+      }
+      site++;
+    }
+    if (html) body.insertAdjacentHTML("beforeend", html);
+    if (site < period.sites.length) requestAnimationFrame(step);
+  };
+  step();
 }
 
 function emptyHtml(searching) {
@@ -204,15 +257,25 @@ function showClearMenu(periods) {
 }
 
 function render() {
+  clearTimeout(searchTimer);
   const now = new Date();
   const raw = $("search").value;
   const query = raw.trim().toLowerCase();
   $("searchWrap").classList.toggle("has-value", raw.length > 0);
   const rows = data.filter((row) => matches(query, [row.title, row.url, row.host, row.workspace_name]));
   const periods = groupRows(rows, now);
-  $("list").innerHTML = rows.length === 0 ? emptyHtml(query !== "") : listHtml(periods);
+  shown = periods;
+  const list = $("list");
+  list.innerHTML = rows.length === 0 ? emptyHtml(query !== "") : listHtml(periods);
+  for (const details of list.querySelectorAll("details.period-group")) {
+    details.addEventListener("toggle", () => {
+      if (details.open) fillPeriod(details);
+    });
+    if (details.open) fillPeriod(details);
+  }
   showCharts(rows, periods, query !== "", now);
   showStats(rows, periods);
+  return periods;
 }
 
 function clearLabel(scope, value) {
@@ -268,12 +331,17 @@ $("clearAll").addEventListener("click", () => requestClear("all"));
 document.addEventListener("keydown", (event) => {
   if (event.key === "Escape") setPanel(false);
 });
-$("search").addEventListener("input", render);
+// The list follows the search once typing pauses.
+$("search").addEventListener("input", () => {
+  $("searchWrap").classList.toggle("has-value", $("search").value.length > 0);
+  clearTimeout(searchTimer);
+  searchTimer = setTimeout(render, SEARCH_DELAY_MS);
+});
 $("searchClear").addEventListener("click", () => {
   $("search").value = "";
   render();
   $("search").focus();
 });
 
-render();
-showClearMenu(groupRows(data, new Date()));
+const first = render();
+showClearMenu($("search").value.trim() === "" ? first : groupRows(data, new Date()));
