@@ -40,8 +40,10 @@ const ResponseHead kStreamHead{200, true, true, std::nullopt, std::nullopt};
 
 // A bridge context for a target, with its own session and pending calls.
 struct TestBridge {
-  explicit TestBridge(const BridgeTarget& target, Timeouts timeouts = kDefaultTimeouts)
-      : bridge{Endpoint{target, "", timeouts}, session, output.channel(), pending} {}
+  explicit TestBridge(BridgeTarget endpoint_target, Timeouts timeouts = kDefaultTimeouts)
+      : target(std::move(endpoint_target)),
+        bridge{Endpoint{target, "", timeouts}, session, output.channel(), pending} {}
+  BridgeTarget target;  // the endpoint refers to it, so it lives as long as the bridge
   test_support::CapturedOutput output;
   SessionState session;
   PendingCalls pending;
