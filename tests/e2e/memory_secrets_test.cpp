@@ -14,14 +14,6 @@
 namespace e2e {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // Whether `needle` occurs in any writable mapping of process `pid`.
 bool memory_holds(pid_t pid, std::string_view needle) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");

@@ -13,6 +13,17 @@
 
 namespace e2e {
 
+// Whether this build runs under AddressSanitizer, whose shadow memory takes
+// terabytes of address space: tests that limit or scan a process's memory
+// cannot run then.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // The built service executable.
 std::filesystem::path service_binary();
 

@@ -101,14 +101,6 @@ TEST(ServiceTest, BadInputNeverStopsTheService) {
   EXPECT_EQ(p.wait(), 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // A line longer than 16 MiB is dropped as it arrives: under an address-space
 // limit of 512 MiB a 32 MiB line gets a protocol error, and so does a request
 // whose tree would cost too much, and the next request is answered.
