@@ -140,6 +140,36 @@ Result<std::string> save_key_provider(storage::Database& db, const Provider& pro
   return fmt::format("Configuration saved. {} is ready.", provider.display_name);
 }
 
+Result<std::string> save_provider(storage::Database& db, std::string_view provider, std::string_view model,
+                                  std::string_view address, std::optional<std::string_view> key,
+                                  const ReachabilityCheck& reachable) {
+  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
+  if (provider == kProviderOff) {
+    if (auto ok = store_all(db, {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}}); !ok) {
+      return fail(std::move(ok).error());
+    }
+    return std::string("Configuration saved.");
+  }
+  const Provider* known = find_provider(provider);
+  if (known == nullptr) return std::string("Configuration saved.");
+  if (!known->needs_key) return save_ollama(db, model, address, reachable);
+  return save_key_provider(db, *known, model, key);
+}
+
+Result<void> remove_provider(storage::Database& db, const Provider& known) {
+  if (auto ok = migrate_legacy_ai_settings(db); !ok) return ok;
+  const std::string model = model_key(known.id), key = api_key_key(known.id), base = base_key(known.id);
+  if (auto ok = store_all(db, {{key, ""}, {model, ""}, {base, ""}}); !ok) return ok;
+  if (!known.needs_key) {
+    if (auto ok = data::set_setting(db, kOllamaReadyKey, ""); !ok) return ok;
+  }
+  auto active = text(db, kProviderKey);
+  if (!active) return fail(std::move(active).error());
+  if (*active != known.id) return {};
+  return store_all(db,
+                   {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}, {kActiveModelKey, ""}, {kActiveBaseKey, ""}});
+}
+
 }  // namespace
 
 Result<std::string> provider_model(storage::Database& db, std::string_view id) {
@@ -183,39 +213,21 @@ Result<void> migrate_legacy_ai_settings(storage::Database& db) {
 Result<std::string> save_ai_provider(storage::Database& db, std::string_view provider, std::string_view model,
                                      std::string_view address, std::optional<std::string_view> key,
                                      const ReachabilityCheck& reachable) {
-  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
-  if (provider == kProviderOff) {
-    if (auto ok = store_all(db, {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}}); !ok) {
-      return fail(std::move(ok).error());
-    }
-    return std::string("Configuration saved.");
-  }
-  const Provider* known = find_provider(provider);
-  if (known == nullptr) return std::string("Configuration saved.");
-  if (!known->needs_key) return save_ollama(db, model, address, reachable);
-  return save_key_provider(db, *known, model, key);
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
+  auto message = save_provider(db, provider, model, address, key, reachable);
+  if (!message) return message;
+  if (auto ok = transaction->commit(); !ok) return fail(std::move(ok).error());
+  return message;
 }
 
 Result<std::string> remove_ai_provider(storage::Database& db, std::string_view provider) {
   const Provider* known = find_provider(provider);
   if (known == nullptr) return fail(fmt::format("unknown AI provider `{}`", provider));
-  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
-  const std::string model = model_key(known->id), key = api_key_key(known->id), base = base_key(known->id);
-  if (auto ok = store_all(db, {{key, ""}, {model, ""}, {base, ""}}); !ok) return fail(std::move(ok).error());
-  if (!known->needs_key) {
-    if (auto ok = data::set_setting(db, kOllamaReadyKey, ""); !ok) return fail(std::move(ok).error());
-  }
-  auto active = text(db, kProviderKey);
-  if (!active) return active;
-  if (*active == known->id) {
-    if (auto ok = store_all(db, {{kProviderKey, kProviderOff},
-                                 {kActiveKeyKey, ""},
-                                 {kActiveModelKey, ""},
-                                 {kActiveBaseKey, ""}});
-        !ok) {
-      return fail(std::move(ok).error());
-    }
-  }
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
+  if (auto ok = remove_provider(db, *known); !ok) return fail(std::move(ok).error());
+  if (auto ok = transaction->commit(); !ok) return fail(std::move(ok).error());
   return fmt::format("{} was removed from this device.", known->display_name);
 }
 

@@ -1,8 +1,10 @@
 // The Ask AI settings of the profile: which provider is active, and for each
 // provider its model, API key and (Ollama) address, kept in the settings
 // table. Every operation runs on the caller's connection, under the caller's
-// database lock; a store error ends it (earlier writes stay) and is returned
-// as SQLite's message. No error text ever holds an API key.
+// database lock; a store error ends it and is returned as SQLite's message.
+// Saving and removing write in one transaction (a savepoint within the
+// caller's, if any), so a failure leaves the settings as they were. No error
+// text ever holds an API key.
 //
 // Keys: `ai_provider` (absent counts as "off"), the active provider's copies
 // `ai_model`, `ai_api_key`, `ai_base_url`, and per provider `ai_model_<id>`,

@@ -166,5 +166,25 @@ TEST_F(AiSettingsTest, RemovingAProviderForgetsItAndTurnsItOff) {
   }
 }
 
+// Saving and removing commit all their writes or none: when the last write
+// (the active address) fails, the earlier ones are undone as well.
+TEST_F(AiSettingsTest, AFailingWriteLeavesTheSettingsAsTheyWere) {
+  save("gemini", "gemini-x", "", "sk-1");
+  for (std::string_view event : {"INSERT ON settings", "UPDATE ON settings"}) {
+    storage::testing::refuse_writes(db(), event, "new.key = 'ai_base_url'");
+  }
+  const std::string kAll = "SELECT group_concat(key || '=' || value, ';') FROM (SELECT * FROM settings ORDER BY key)";
+  const std::string before = text(kAll);
+  auto saved = save_ai_provider(db(), "groq", "m", "", "sk-2", [](std::string_view) { return true; });
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "write refused");
+  EXPECT_EQ(text(kAll), before);
+  auto removed = remove_ai_provider(db(), "gemini");
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error(), "write refused");
+  EXPECT_EQ(text(kAll), before);
+  EXPECT_EQ(get("ai_key_gemini"), "sk-1");
+}
+
 }  // namespace
 }  // namespace ai_settings

@@ -1,12 +1,55 @@
 // Errors as values: every fallible operation returns Result<T>, either its
-// value or a human-readable error text. A Result cannot be dropped unread:
-// a caller that means to ignore a failure says so with a (void) cast and a
-// reason.
+// value or an Error (a human-readable text and a kind). A Result cannot be
+// dropped unread: a caller that means to ignore a failure says so with a
+// (void) cast and a reason.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+// What went wrong, for callers that must react to one failure differently
+// from another. Callers test the kind, never the text.
+enum class ErrorKind {
+  kOther,         // anything not named below
+  kNotFound,      // the row or thing asked for does not exist
+  kLocked,        // the vault is locked
+  kInvalidInput,  // the request itself is wrong (a missing or bad argument)
+  kStorage,       // the database failed (SQLite's message)
+};
+
+// An error: the text people read, which is what goes on the wire, and its
+// kind. An Error is its text (a std::string), so code that only passes the
+// text on or adds context to it needs nothing more; text built from an Error
+// ("context: " + error) is a plain string again, of kind kOther. Plain texts
+// convert to kind kOther; the named constructors give the other kinds.
+class Error : public std::string {
+ public:
+  Error() = default;
+  Error(std::string text) : std::string(std::move(text)) {}
+  Error(const char* text) : std::string(text) {}
+
+  static Error not_found(std::string text) { return Error(ErrorKind::kNotFound, std::move(text)); }
+  static Error locked(std::string text) { return Error(ErrorKind::kLocked, std::move(text)); }
+  static Error invalid_input(std::string text) { return Error(ErrorKind::kInvalidInput, std::move(text)); }
+  static Error storage(std::string text) { return Error(ErrorKind::kStorage, std::move(text)); }
+
+  ErrorKind kind() const { return kind_; }
+  bool is_not_found() const { return kind_ == ErrorKind::kNotFound; }
+  bool is_locked() const { return kind_ == ErrorKind::kLocked; }
+  bool is_invalid_input() const { return kind_ == ErrorKind::kInvalidInput; }
+  bool is_storage() const { return kind_ == ErrorKind::kStorage; }
+
+ private:
+  Error(ErrorKind kind, std::string text) : std::string(std::move(text)), kind_(kind) {}
+
+  ErrorKind kind_ = ErrorKind::kOther;
+};
+
+// Prints the text (GoogleTest finds this rather than printing the characters
+// one by one as for any other container).
+void PrintTo(const Error& error, std::ostream* os);
 
 #if __has_include(<expected>)
 #include <expected>
@@ -16,14 +59,14 @@
 
 // std::expected itself carries no [[nodiscard]]; this adds it and nothing
 // else.
-template <class T, class E = std::string>
+template <class T, class E = Error>
 class [[nodiscard]] Result : public std::expected<T, E> {
  public:
   using std::expected<T, E>::expected;
   Result(const std::expected<T, E>& other) : std::expected<T, E>(other) {}
   Result(std::expected<T, E>&& other) : std::expected<T, E>(std::move(other)) {}
 };
-template <class E = std::string>
+template <class E = Error>
 using Unexpected = std::unexpected<E>;
 
 #else
@@ -34,7 +77,7 @@ using Unexpected = std::unexpected<E>;
 #include <optional>
 #include <variant>
 
-template <class E = std::string>
+template <class E = Error>
 class Unexpected {
  public:
   explicit Unexpected(E error) : error_(std::move(error)) {}
@@ -46,7 +89,7 @@ class Unexpected {
   E error_;
 };
 
-template <class T, class E = std::string>
+template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   using value_type = T;
@@ -106,7 +149,9 @@ class [[nodiscard]] Result<void, E> {
 
 #endif
 
-using Failure = Unexpected<std::string>;
+using Failure = Unexpected<Error>;
 
-// `return fail("text");` from any function returning Result<T>.
-inline Failure fail(std::string error) { return Failure(std::move(error)); }
+// `return fail("text");` from any function returning Result<T>; the error is
+// of kind kOther unless `error` already has a kind (`fail(Error::locked(..))`,
+// or an error passed on with `fail(std::move(r).error())`).
+inline Failure fail(Error error) { return Failure(std::move(error)); }

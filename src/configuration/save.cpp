@@ -64,6 +64,8 @@ rpc::Json answer(bool saved, std::string_view message) {
 
 Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& args,
                                      const ai_settings::ReachabilityCheck& reachable) {
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
   AiFields ai;
   if (args.is_object()) {
     for (const auto& [key, value] : args.items()) {
@@ -100,6 +102,7 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
     if (!saved) return fail(std::move(saved).error());
     message = std::move(*saved);
   }
+  if (auto ok = transaction->commit(); !ok) return fail(std::move(ok).error());
   if (ai.key_rejected) return answer(false, kBadKey);
   return answer(true, message);
 }
@@ -117,9 +120,12 @@ Result<rpc::Json> reset_configuration(storage::Database& db) {
       {settings::kTabLayout.key, "top"},
       {settings::kAdBlockAllowlist.key, ""},
   }};
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
   for (const auto& [key, value] : kDefaults) {
     if (auto ok = data::set_setting(db, key, value); !ok) return fail(std::move(ok).error());
   }
+  if (auto ok = transaction->commit(); !ok) return fail(std::move(ok).error());
   rpc::Json json = rpc::Json::object();
   json["reset"] = true;
   return json;

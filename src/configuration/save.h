@@ -17,14 +17,15 @@ namespace configuration {
 // together through save_ai_provider, which is only run when a provider was
 // sent. An unacceptable address stops the save before anything is stored
 // (the ai_ keys sort first); an unacceptable API key is not stored and turns
-// the answer into a failure, while everything else is saved. A store error
-// fails the call; writes made before it stay.
+// the answer into a failure, while everything else is saved. All writes
+// commit in one transaction: a store error fails the call and leaves the
+// settings as they were.
 [[nodiscard]] Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& args,
                                                    const ai_settings::ReachabilityCheck& reachable);
 
 // Restores the defaults of the general, privacy and history settings (ten
-// writes; theme, language, DNS and Ask AI settings stay). Answers
-// {"reset": true}; the first failing write ends it, earlier writes stay.
+// writes in one transaction; theme, language, DNS and Ask AI settings stay).
+// Answers {"reset": true}; a failing write leaves every setting as it was.
 [[nodiscard]] Result<rpc::Json> reset_configuration(storage::Database& db);
 
 }  // namespace configuration

@@ -126,5 +126,32 @@ TEST_F(SaveConfigurationTest, ResetWritesTheTenDefaults) {
   EXPECT_EQ(count(), "11");
 }
 
+// A save or reset commits all its writes or none: when a later write fails,
+// the earlier ones are undone as well.
+TEST_F(SaveConfigurationTest, AFailingWriteLeavesEverySettingAsItWas) {
+  sql("INSERT INTO settings (key, value) VALUES ('home_url', 'before'), ('ai_provider', 'off')");
+  for (std::string_view event : {"INSERT ON settings", "UPDATE ON settings"}) {
+    storage::testing::refuse_writes(db(), event, "new.key IN ('tab_layout', 'ai_api_key')");
+  }
+  const std::string kAll = "SELECT group_concat(key || '=' || value, ';') FROM (SELECT * FROM settings ORDER BY key)";
+  const std::string before = text(kAll);
+  const char* kSaves[] = {
+      R"({"home_url": "after", "tab_layout": "top"})",  // tab_layout is written after home_url
+      R"({"ai_provider": "gemini", "ai_api_key": "sk-1", "home_url": "after"})",  // the active key comes last
+  };
+  for (const char* args : kSaves) {
+    SCOPED_TRACE(args);
+    auto saved = save_configuration(db(), rpc::Value::parse(args), [](std::string_view) { return true; });
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "write refused");
+    EXPECT_EQ(text(kAll), before);
+  }
+  auto reset = reset_configuration(db());
+  ASSERT_FALSE(reset);
+  EXPECT_EQ(reset.error(), "write refused");
+  EXPECT_EQ(text(kAll), before);
+  EXPECT_FALSE(db().in_transaction());
+}
+
 }  // namespace
 }  // namespace configuration

@@ -72,7 +72,7 @@ Result<HomeShortcut> read_shortcut(storage::Database& db, std::string_view id) {
   stmt->bind(1, id);
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  if (!*row) return fail(std::string(storage::kNoRows));
+  if (!*row) return fail(storage::no_rows());
   return read_row(*stmt);
 }
 

@@ -94,6 +94,7 @@ TEST_F(HomeShortcutsTest, UnknownIdsFailWithoutCreatingAnything) {
   auto updated = upsert_home_shortcut(db(), std::string("nope"), "u", "t", std::nullopt);
   ASSERT_FALSE(updated);
   EXPECT_EQ(updated.error(), "Query returned no rows");
+  EXPECT_TRUE(updated.error().is_not_found());
   auto deleted = delete_home_shortcut(db(), "nope");
   ASSERT_FALSE(deleted);
   EXPECT_EQ(deleted.error(), "shortcut not found");

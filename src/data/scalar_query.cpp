@@ -11,7 +11,7 @@ Result<std::int64_t> query_integer(storage::Database& db, std::string_view sql,
   if (param) stmt->bind(1, *param);
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  if (!*row) return fail(std::string(storage::kNoRows));
+  if (!*row) return fail(storage::no_rows());
   return stmt->integer(0);
 }
 

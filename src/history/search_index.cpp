@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "storage/query.h"
 
 namespace history {
 namespace {
@@ -255,7 +256,7 @@ Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db,
 }
 
 // How many candidates the index yields for `expression`, counting up to
-// `cap`. An error means the index is missing.
+// `cap`.
 Result<std::int64_t> count_candidates(storage::Database& db, const IndexedTable& t, const std::string& expression,
                                       std::int64_t cap) {
   auto stmt = db.prepare(statements_of(t).count);
@@ -275,7 +276,7 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
     if (!rows) return fail(std::move(rows).error());
     const std::int64_t few = fetch_below(*rows);
     auto count = count_candidates(db, t, expression, few);
-    if (!count) return run_plain(db, t, query);
+    if (!count) return fail(std::move(count).error());
     if (*count >= few) {
       auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
       if (!newest) return fail(std::move(newest).error());
@@ -283,7 +284,7 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
     }
   }
   auto stmt = db.prepare(statements_of(t).narrowed);
-  if (!stmt) return run_plain(db, t, query);
+  if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, std::string_view(like_pattern(query)))
       .bind(2, std::string_view(expression))
       .bind(3, static_cast<std::int64_t>(chars));
@@ -291,16 +292,17 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
 }
 
 // The rows holding a trigram that begins with one of `prefixes`, as a JSON
-// array; with `cap`, nothing once there are that many index entries. Nothing
-// too when the index is missing.
-std::optional<std::string> candidates_of(storage::Database& db, const IndexedTable& t,
-                                         const std::vector<std::string>& prefixes, std::optional<std::int64_t> cap) {
+// array; with `cap`, nothing once there are that many index entries.
+Result<std::optional<std::string>> candidates_of(storage::Database& db, const IndexedTable& t,
+                                                 const std::vector<std::string>& prefixes,
+                                                 std::optional<std::int64_t> cap) {
   {
     auto create = db.prepare(statements_of(t).create_terms);
-    if (!create || !create->run()) return std::nullopt;
+    if (!create) return fail(std::move(create).error());
+    if (auto ok = create->run(); !ok) return fail(std::move(ok).error());
   }
   auto stmt = db.prepare(statements_of(t).term_rows);
-  if (!stmt) return std::nullopt;
+  if (!stmt) return fail(std::move(stmt).error());
   std::vector<std::int64_t> rows;
   for (const std::string& prefix : prefixes) {
     // Terms are UTF-8, in which no byte is 0xFF: every term beginning with
@@ -311,17 +313,17 @@ std::optional<std::string> candidates_of(storage::Database& db, const IndexedTab
         .bind(3, cap ? *cap - static_cast<std::int64_t>(rows.size()) : std::int64_t{-1});
     for (;;) {
       auto row = stmt->step();
-      if (!row) return std::nullopt;
+      if (!row) return fail(std::move(row).error());
       if (!*row) break;
       rows.push_back(stmt->integer(0));
     }
     stmt->reset();
-    if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::nullopt;
+    if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::optional<std::string>();
   }
   std::ranges::sort(rows);
   const auto [first, last] = std::ranges::unique(rows);
   rows.erase(first, last);
-  return fmt::format("[{}]", fmt::join(rows, ","));
+  return std::optional(fmt::format("[{}]", fmt::join(rows, ",")));
 }
 
 Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTable& t, std::string_view query) {
@@ -330,16 +332,17 @@ Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTab
   if (!rows) return fail(std::move(rows).error());
   const std::int64_t few = fetch_below(*rows);
   auto candidates = candidates_of(db, t, prefixes, few);
-  if (!candidates) {
+  if (!candidates) return fail(std::move(candidates).error());
+  if (!*candidates) {
     auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
     if (!newest) return fail(std::move(newest).error());
     if (*newest) return std::move(**newest);
     candidates = candidates_of(db, t, prefixes, std::nullopt);
-    if (!candidates) return run_plain(db, t, query);
+    if (!candidates) return fail(std::move(candidates).error());
   }
   auto stmt = db.prepare(statements_of(t).candidates);
   if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, std::string_view(like_pattern(query))).bind(2, std::string_view(*candidates));
+  stmt->bind(1, std::string_view(like_pattern(query))).bind(2, std::string_view(**candidates));
   return collect(*stmt);
 }
 
@@ -372,6 +375,10 @@ Result<std::vector<SourceRow>> find_matching_rows(storage::Database& db, Source 
                                                   SearchPlan plan) {
   const IndexedTable& t = table_of(source);
   if (plan == SearchPlan::kPlainScan || !index_applies(query)) return run_plain(db, t, query);
+  if (auto index = storage::find_table(db, t.index); !index) {
+    if (index.error().is_not_found()) return run_plain(db, t, query);
+    return fail(std::move(index).error());
+  }
   const auto starts = char_starts(query);
   if (starts.size() - 1 >= 3) return run_trigrams(db, t, query, starts);
   return run_short(db, t, query);

@@ -19,7 +19,7 @@ std::optional<std::string> arg_str_opt(const Value& args, std::string_view key) 
 
 Result<std::string> arg_str(const Value& args, std::string_view key) {
   if (auto s = arg_str_opt(args, key)) return std::move(*s);
-  return fail(fmt::format("missing required argument `{}`", key));
+  return fail(Error::invalid_input(fmt::format("missing required argument `{}`", key)));
 }
 
 std::optional<std::string> arg_str_opt_either(const Value& args, std::string_view key,

@@ -14,6 +14,7 @@ TEST(ArgsTest, StringAccessorsAcceptOnlyStrings) {
     auto r = rpc::arg_str(args, key);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), std::string("missing required argument `") + key + "`");
+    EXPECT_TRUE(r.error().is_invalid_input());
     EXPECT_FALSE(rpc::arg_str_opt(args, key));
   }
   EXPECT_FALSE(rpc::arg_str_opt(rpc::Value::parse(R"(["s"])"), "s"));

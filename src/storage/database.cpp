@@ -63,7 +63,7 @@ Result<bool> Statement::step() {
   // and every write would fail as busy.
   sqlite3_reset(stmt_);
   db_->recover_after_failure();
-  return fail(std::move(error));
+  return fail(Error::storage(std::move(error)));
 }
 
 Result<void> Statement::run() {
@@ -101,7 +101,7 @@ Result<Database> Database::open(const std::filesystem::path& path) {
                                  nullptr);
   // sqlite3_open_v2 allocates a handle even when it fails.
   Connection conn(raw);
-  if (rc != SQLITE_OK) return fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  if (rc != SQLITE_OK) return fail(Error::storage(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 5000);
   Database db(std::move(conn));
@@ -138,7 +138,7 @@ Result<Statement> Database::prepare(std::string_view sql) {
   if (sqlite3_prepare_v3(conn_.get(), sql.data(), static_cast<int>(sql.size()), flags, &raw, nullptr) !=
       SQLITE_OK) {
     sqlite3_finalize(raw);
-    return fail(last_error());
+    return fail(Error::storage(last_error()));
   }
   StatementPtr stmt(raw);
   if (raw == nullptr) return fail("empty statement");
@@ -162,7 +162,7 @@ Result<void> Database::exec(std::string_view sql) {
   if (sqlite3_exec(conn_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string error = last_error();
     recover_after_failure();
-    return fail(std::move(error));
+    return fail(Error::storage(std::move(error)));
   }
   return {};
 }
@@ -189,20 +189,28 @@ std::int64_t Database::changes() const { return sqlite3_changes64(conn_.get()); 
 
 bool Database::in_transaction() const { return sqlite3_get_autocommit(conn_.get()) == 0; }
 
+namespace {
+constexpr const char* kSavepoint = "SAVEPOINT nested_transaction";
+constexpr const char* kUndoSavepoint = "ROLLBACK TO nested_transaction; RELEASE nested_transaction";
+constexpr const char* kReleaseSavepoint = "RELEASE nested_transaction";
+}  // namespace
+
 Result<Transaction> Transaction::begin(Database& db) {
-  if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return fail(std::move(ok).error());
+  const bool nested = db.transactions_ > 0;
+  if (auto ok = db.exec(nested ? kSavepoint : "BEGIN IMMEDIATE"); !ok) return fail(std::move(ok).error());
   ++db.transactions_;
-  return Transaction(db);
+  return Transaction(db, nested);
 }
 
 Transaction::~Transaction() {
   if (db_ == nullptr) return;
   --db_->transactions_;
-  if (db_->in_transaction()) (void)sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!db_->in_transaction()) return;
+  (void)sqlite3_exec(db_->handle(), nested_ ? kUndoSavepoint : "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Result<void> Transaction::commit() {
-  if (auto ok = db_->exec("COMMIT"); !ok) return ok;
+  if (auto ok = db_->exec(nested_ ? kReleaseSavepoint : "COMMIT"); !ok) return ok;
   --db_->transactions_;
   db_ = nullptr;
   return {};

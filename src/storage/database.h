@@ -140,19 +140,25 @@ class Database {
 
 // An explicit transaction (BEGIN IMMEDIATE): committed by commit(), rolled
 // back when it ends without one. Statements that fail inside it leave the
-// transaction open for its owner to roll back.
+// transaction open for its owner to roll back. A Transaction begun while
+// another is open on the connection is a savepoint within it: its commit
+// keeps its writes for the outer one to commit, and ending without a commit
+// undoes its own writes only. So a function whose writes must land together
+// begins a Transaction whether or not its caller holds one.
 class Transaction {
  public:
   [[nodiscard]] static Result<Transaction> begin(Database& db);
-  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction(Transaction&& other) noexcept
+      : db_(std::exchange(other.db_, nullptr)), nested_(other.nested_) {}
   Transaction& operator=(Transaction&&) = delete;
   ~Transaction();
 
   [[nodiscard]] Result<void> commit();
 
  private:
-  explicit Transaction(Database& db) : db_(&db) {}
+  Transaction(Database& db, bool nested) : db_(&db), nested_(nested) {}
   Database* db_;
+  bool nested_;  // a savepoint within an open Transaction
 };
 
 }  // namespace storage

@@ -1,7 +1,9 @@
 #include "storage/database.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "storage/query.h"
 #include "storage/test_support.h"
 
 namespace storage {
@@ -205,10 +207,67 @@ TEST(DatabaseTest, ErrorsCarrySqliteMessage) {
   auto stmt = db->prepare("SELECT * FROM no_such_table");
   ASSERT_FALSE(stmt);
   EXPECT_EQ(stmt.error(), "no such table: no_such_table");
+  EXPECT_TRUE(stmt.error().is_storage());
   auto insert = db->prepare("INSERT INTO settings (key, value) VALUES (?1, NULL)");
   ASSERT_TRUE(insert);
   insert->bind(1, std::string_view("k"));
-  EXPECT_EQ(insert->run().error(), "NOT NULL constraint failed: settings.value");
+  auto run = insert->run();
+  EXPECT_EQ(run.error(), "NOT NULL constraint failed: settings.value");
+  EXPECT_TRUE(run.error().is_storage());
+  auto script = db->exec("INSERT INTO settings (key, value) VALUES ('k', NULL)");
+  EXPECT_TRUE(script.error().is_storage());
+}
+
+// A Transaction begun inside another is a savepoint: ending it without a
+// commit undoes its own writes only, committing it leaves its writes to the
+// outer transaction, and the outer one ending without a commit undoes all.
+TEST(DatabaseTest, NestedTransactionsAreSavepointsOfTheOuterOne) {
+  testing::TestProfile p;
+  Database& db = p.db();
+  const auto write = [&](std::string_view key) {
+    ASSERT_TRUE(db.exec(fmt::format("INSERT INTO settings (key, value) VALUES ('{}', '')", key)));
+  };
+  {
+    auto outer = Transaction::begin(db);
+    ASSERT_TRUE(outer);
+    write("outer");
+    {
+      auto undone = Transaction::begin(db);
+      ASSERT_TRUE(undone);
+      write("undone");
+    }
+    {
+      auto kept = Transaction::begin(db);
+      ASSERT_TRUE(kept);
+      write("kept");
+      ASSERT_TRUE(kept->commit());
+    }
+    EXPECT_TRUE(db.in_transaction());
+    ASSERT_TRUE(outer->commit());
+  }
+  {
+    auto dropped = Transaction::begin(db);
+    ASSERT_TRUE(dropped);
+    auto inner = Transaction::begin(db);
+    ASSERT_TRUE(inner);
+    write("dropped");
+    ASSERT_TRUE(inner->commit());
+  }
+  EXPECT_FALSE(db.in_transaction());
+  EXPECT_EQ(p.query("SELECT group_concat(key) FROM (SELECT key FROM settings "
+                    "WHERE key IN ('outer', 'undone', 'kept', 'dropped') ORDER BY key)"),
+            "kept,outer");
+}
+
+TEST(QueryTest, MissingRowsAndTablesAreNotFound) {
+  testing::TestProfile p;
+  EXPECT_TRUE(find_table(p.db(), "settings"));
+  EXPECT_TRUE(find_table(p.db(), "history_text"));  // a virtual table
+  p.exec("DROP TABLE history_text");
+  auto missing = find_table(p.db(), "history_text");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().is_not_found());
+  EXPECT_EQ(missing.error(), "Query returned no rows");
 }
 
 }  // namespace

@@ -13,4 +13,11 @@ Result<std::optional<std::string>> query_optional_text(Database& db, std::string
   return std::optional<std::string>(stmt->text(0));
 }
 
+Result<void> find_table(Database& db, std::string_view name) {
+  auto found = query_optional_text(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name);
+  if (!found) return fail(std::move(found).error());
+  if (!*found) return fail(no_rows());
+  return {};
+}
+
 }  // namespace storage

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,18 @@ inline std::string query_text(Database& db, const std::string& sql) {
   auto row = stmt->step();
   if (!row) return "<error: " + row.error() + ">";
   return *row ? stmt->text(0) : "<none>";
+}
+
+// Makes every `event` ("INSERT ON settings", "DELETE ON vault_settings")
+// for which the SQL condition `when` holds fail with the error "write
+// refused", through a trigger: a write that fails after others succeeded.
+inline void refuse_writes(Database& db, std::string_view event, std::string_view when = "1") {
+  std::string name = "refuse_" + std::string(event);
+  std::ranges::replace(name, ' ', '_');
+  const std::string sql = "CREATE TRIGGER " + name + " BEFORE " + std::string(event) + " WHEN " +
+                          std::string(when) + " BEGIN SELECT RAISE(ABORT, 'write refused'); END";
+  auto ok = db.exec(sql);
+  ASSERT_TRUE(ok) << ok.error() << " in " << sql;
 }
 
 // A freshly migrated profile database in a temporary directory.

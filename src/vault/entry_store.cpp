@@ -183,7 +183,7 @@ Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, 
   stmt->bind(1, id);
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  if (!*row) return fail(std::string(storage::kNoRows));
+  if (!*row) return fail(storage::no_rows());
   auto entry = decrypt_entry(key, stmt->blob_view(0), stmt->blob_view(1));
   if (entry && entry->id != id) {
     wipe_entry(*entry);

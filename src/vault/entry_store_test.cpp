@@ -216,6 +216,7 @@ TEST_F(EntryStoreTest, SwappedRowsAreRefused) {
 
 TEST_F(EntryStoreTest, UnknownIds) {
   EXPECT_EQ(load_entry_by_id(*db_, key_, "nope").error(), "Query returned no rows");
+  EXPECT_TRUE(load_entry_by_id(*db_, key_, "nope").error().is_not_found());
   EXPECT_EQ(delete_entry_by_id(*db_, "nope").error(), "vault entry not found");
   const VaultEntry saved = save(login("Case", "t"));
   EXPECT_EQ(delete_entry_by_id(*db_, "case").error(), "vault entry not found");

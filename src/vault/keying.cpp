@@ -116,9 +116,16 @@ Result<void> setup(storage::Database& db, VaultSession& session, std::string_vie
   if (!key) return fail(std::move(key).error());
   auto check = build_unlock_check(*key);
   if (!check) return fail(std::move(check).error());
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
   if (auto ok = write_vault_setting(db, kKdfSaltKey, salt); !ok) return ok;
   if (auto ok = write_vault_setting(db, kUnlockCheckKey, *check); !ok) return ok;
-  return session.store_key(*key, salt);
+  if (auto ok = session.store_key(*key, salt); !ok) return ok;
+  if (auto ok = transaction->commit(); !ok) {
+    session.lock();
+    return ok;
+  }
+  return {};
 }
 
 Result<void> unlock(storage::Database& db, VaultSession& session, std::string_view master_password) {
@@ -135,8 +142,11 @@ Result<void> unlock(storage::Database& db, VaultSession& session, std::string_vi
 }
 
 Result<void> reset(storage::Database& db, VaultSession& session) {
+  auto transaction = storage::Transaction::begin(db);
+  if (!transaction) return fail(std::move(transaction).error());
   if (auto ok = db.exec("DELETE FROM vault_entries"); !ok) return ok;
   if (auto ok = db.exec("DELETE FROM vault_settings"); !ok) return ok;
+  if (auto ok = transaction->commit(); !ok) return ok;
   session.lock();
   return {};
 }

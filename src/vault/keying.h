@@ -33,7 +33,8 @@ Result<std::string> build_unlock_check(const VaultKey& key);
 // Creates the vault (new salt and unlock check) and leaves it unlocked.
 // Checks, in order: the password rules, "Passwords do not match", an error of
 // vault_is_configured, "Vault is already configured". Existing entries are not
-// touched.
+// touched. Salt and unlock check are stored in one transaction; on any
+// failure neither is stored and the session holds no key.
 Result<void> setup(storage::Database& db, VaultSession& session, std::string_view master_password,
                    std::string_view confirm);
 
@@ -45,8 +46,9 @@ Result<void> setup(storage::Database& db, VaultSession& session, std::string_vie
 // has only a legacy `password_hash` gains an `unlock_check` on success.
 Result<void> unlock(storage::Database& db, VaultSession& session, std::string_view master_password);
 
-// Deletes every entry and every vault setting, then locks the session. Asks
-// for no confirmation; the caller does.
+// Deletes every entry and every vault setting in one transaction, then locks
+// the session; on failure nothing is deleted and the session is unchanged.
+// Asks for no confirmation; the caller does.
 Result<void> reset(storage::Database& db, VaultSession& session);
 
 }  // namespace vault

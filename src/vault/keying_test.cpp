@@ -151,5 +151,27 @@ TEST_F(KeyingTest, LegacyHashThatDoesNotParse) {
   EXPECT_TRUE(ok.error().starts_with("invalid password hash: ")) << ok.error();
 }
 
+// Setup stores salt and unlock check together, reset deletes entries and
+// settings together: a failing later write leaves the vault as it was.
+TEST_F(KeyingTest, AFailingWriteLeavesTheVaultAsItWas) {
+  storage::testing::refuse_writes(*db_, "INSERT ON vault_settings", "new.key = 'unlock_check'");
+  auto set_up = setup(*db_, session_, "Setup pass 1", "Setup pass 1");
+  ASSERT_FALSE(set_up);
+  EXPECT_EQ(set_up.error(), "write refused");
+  EXPECT_EQ(setting(std::string(kKdfSaltKey)), "<none>");
+  EXPECT_FALSE(session_.is_unlocked());
+
+  ASSERT_TRUE(db_->exec("DROP TRIGGER refuse_INSERT_ON_vault_settings"));
+  ASSERT_TRUE(setup(*db_, session_, "Setup pass 1", "Setup pass 1"));
+  ASSERT_TRUE(db_->exec("INSERT INTO vault_entries VALUES ('e1', x'00', x'00', '', '')"));
+  storage::testing::refuse_writes(*db_, "DELETE ON vault_settings");
+  auto reset_vault = reset(*db_, session_);
+  ASSERT_FALSE(reset_vault);
+  EXPECT_EQ(reset_vault.error(), "write refused");
+  EXPECT_EQ(query_text(*db_, "SELECT count(*) FROM vault_entries"), "1");
+  EXPECT_NE(setting(std::string(kKdfSaltKey)), "<none>");
+  EXPECT_TRUE(session_.is_unlocked());
+}
+
 }  // namespace
 }  // namespace vault

@@ -80,14 +80,14 @@ template <class F>
 auto VaultSession::with_key(F&& op) -> decltype(op(std::declval<const VaultKey&>())) {
   auto state = state_.lock();
   if (!state) return fail(std::move(state).error());
-  if (!(*state)->has_key) return fail("Vault is locked");
+  if (!(*state)->has_key) return fail(Error::locked("Vault is locked"));
   return op(static_cast<const VaultKey&>((*state)->key));
 }
 template <class F>
 auto VaultSession::with_current_key(storage::Database& db, F&& op) -> decltype(op(std::declval<const VaultKey&>())) {
   auto state = state_.lock();
   if (!state) return fail(std::move(state).error());
-  if (!(*state)->has_key) return fail("Vault is locked");
+  if (!(*state)->has_key) return fail(Error::locked("Vault is locked"));
   auto salt = read_vault_setting(db, kKdfSaltKey);
   if (!salt) return fail(std::move(salt).error());
   if (!*salt || **salt != (*state)->salt) {

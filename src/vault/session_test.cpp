@@ -87,6 +87,7 @@ TEST(VaultSessionTest, KeyUsersFailWhenLockedOrPoisoned) {
   int calls = 0;
   auto use = [&](const VaultKey&) -> Result<int> { return ++calls; };
   EXPECT_EQ(session.with_key(use).error(), "Vault is locked");
+  EXPECT_TRUE(session.with_key(use).error().is_locked());
 
   ASSERT_TRUE(session.store_key(filled_key(1), "salt"));
   EXPECT_EQ(session.with_key(use).value_or(-1), 1);

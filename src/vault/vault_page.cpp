@@ -7,6 +7,7 @@
 #include "internal_pages_templates.h"
 #include "rpc/json_reader.h"
 #include "rpc/json_writer.h"
+#include "storage/query.h"
 #include "vault/cipher.h"
 #include "vault/entry_store.h"
 #include "vault/keying.h"
@@ -34,7 +35,7 @@ Result<std::int64_t> count_entries(storage::Database& db) {
   if (!stmt) return fail(std::move(stmt).error());
   auto row = stmt->step();
   if (!row) return fail(std::move(row).error());
-  if (!*row) return fail("Query returned no rows");
+  if (!*row) return fail(storage::no_rows());
   return stmt->integer(0);
 }
 
