@@ -5,7 +5,6 @@
 #include "ai_settings/providers.h"
 #include "base/text.h"
 #include "data/settings.h"
-#include "rpc/json.h"
 
 namespace ai_settings {
 namespace {
@@ -50,44 +49,6 @@ Result<void> store_all(storage::Database& db,
     if (auto ok = data::set_setting(db, key, value); !ok) return ok;
   }
   return {};
-}
-
-Result<void> migrate_key_provider(storage::Database& db, std::string_view id) {
-  auto own_key = text(db, api_key_key(id));
-  if (!own_key) return fail(std::move(own_key).error());
-  if (!is_blank(*own_key)) return {};
-  auto legacy_key = text(db, kActiveKeyKey);
-  if (!legacy_key) return fail(std::move(legacy_key).error());
-  if (is_blank(*legacy_key)) return {};
-  if (auto ok = data::set_setting(db, api_key_key(id), *legacy_key); !ok) return ok;
-  auto own_model = text(db, model_key(id));
-  if (!own_model) return fail(std::move(own_model).error());
-  if (!is_blank(*own_model)) return {};
-  auto legacy_model = text(db, kActiveModelKey);
-  if (!legacy_model) return fail(std::move(legacy_model).error());
-  return data::set_setting(db, model_key(id), *legacy_model);
-}
-
-Result<void> migrate_ollama(storage::Database& db) {
-  auto ready = text(db, kOllamaReadyKey);
-  if (!ready) return fail(std::move(ready).error());
-  if (*ready == "1") return {};
-  auto model = text(db, kActiveModelKey);
-  if (!model) return fail(std::move(model).error());
-  auto base = text(db, kActiveBaseKey);
-  if (!base) return fail(std::move(base).error());
-  if (is_blank(*model) && is_blank(*base)) return {};
-  auto own_model = text(db, model_key("ollama"));
-  if (!own_model) return fail(std::move(own_model).error());
-  if (is_blank(*own_model)) {
-    if (auto ok = data::set_setting(db, model_key("ollama"), *model); !ok) return ok;
-  }
-  auto own_base = text(db, base_key("ollama"));
-  if (!own_base) return fail(std::move(own_base).error());
-  if (is_blank(*own_base) && !is_blank(*base)) {
-    if (auto ok = data::set_setting(db, base_key("ollama"), *base); !ok) return ok;
-  }
-  return data::set_setting(db, kOllamaReadyKey, "1");
 }
 
 Result<std::string> save_ollama(storage::Database& db, std::string_view model, std::string_view address,
@@ -143,7 +104,6 @@ Result<std::string> save_key_provider(storage::Database& db, const Provider& pro
 Result<std::string> save_provider(storage::Database& db, std::string_view provider, std::string_view model,
                                   std::string_view address, std::optional<std::string_view> key,
                                   const ReachabilityCheck& reachable) {
-  if (auto ok = migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
   if (provider == kProviderOff) {
     if (auto ok = store_all(db, {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}}); !ok) {
       return fail(std::move(ok).error());
@@ -157,7 +117,6 @@ Result<std::string> save_provider(storage::Database& db, std::string_view provid
 }
 
 Result<void> remove_provider(storage::Database& db, const Provider& known) {
-  if (auto ok = migrate_legacy_ai_settings(db); !ok) return ok;
   const std::string model = model_key(known.id), key = api_key_key(known.id), base = base_key(known.id);
   if (auto ok = store_all(db, {{key, ""}, {model, ""}, {base, ""}}); !ok) return ok;
   if (!known.needs_key) {
@@ -202,14 +161,6 @@ Result<bool> provider_is_ready(storage::Database& db, std::string_view id) {
   return false;
 }
 
-Result<void> migrate_legacy_ai_settings(storage::Database& db) {
-  auto active = text(db, kProviderKey);
-  if (!active) return fail(std::move(active).error());
-  const Provider* provider = find_provider(*active);
-  if (provider == nullptr) return {};
-  return provider->needs_key ? migrate_key_provider(db, provider->id) : migrate_ollama(db);
-}
-
 Result<std::string> save_ai_provider(storage::Database& db, std::string_view provider, std::string_view model,
                                      std::string_view address, std::optional<std::string_view> key,
                                      const ReachabilityCheck& reachable) {
@@ -231,35 +182,31 @@ Result<std::string> remove_ai_provider(storage::Database& db, std::string_view p
   return fmt::format("{} was removed from this device.", known->display_name);
 }
 
-Result<void> add_page_members(storage::Database& db, rpc::Value& init) {
+Result<PageState> page_state(storage::Database& db) {
   auto stored = data::get_setting(db, kProviderKey);
   if (!stored) return fail(std::move(stored).error());
-  const std::string active = stored->value_or(std::string(settings::kAiProvider.when_absent));
-  auto model = provider_model(db, active);
+  PageState state;
+  state.provider = stored->value_or(std::string(settings::kAiProvider.when_absent));
+  auto model = provider_model(db, state.provider);
   if (!model) return fail(std::move(model).error());
-  auto base = provider_base_url(db, active);
+  state.model = std::move(*model);
+  auto base = provider_base_url(db, state.provider);
   if (!base) return fail(std::move(base).error());
-  auto key_saved = provider_is_ready(db, active);
+  state.base_url = std::move(*base);
+  auto key_saved = provider_is_ready(db, state.provider);
   if (!key_saved) return fail(std::move(key_saved).error());
-  rpc::Value ready = rpc::Value::object(), models = rpc::Value::object();
+  state.key_saved = *key_saved;
   for (const Provider& p : kProviders) {
     auto is_ready = provider_is_ready(db, p.id);
     if (!is_ready) return fail(std::move(is_ready).error());
-    ready[std::string(p.id)] = *is_ready;
     auto own_model = provider_model(db, p.id);
     if (!own_model) return fail(std::move(own_model).error());
-    models[std::string(p.id)] = std::move(*own_model);
+    state.providers.push_back({p.id, *is_ready, std::move(*own_model)});
   }
   auto ollama_base = provider_base_url(db, "ollama");
   if (!ollama_base) return fail(std::move(ollama_base).error());
-  init["aiProvider"] = active;
-  init["aiModel"] = std::move(*model);
-  init["aiBaseUrl"] = std::move(*base);
-  init["aiKeySaved"] = *key_saved;
-  init["aiReady"] = std::move(ready);
-  init["aiModels"] = std::move(models);
-  init["aiBases"] = rpc::Value{{"ollama", std::move(*ollama_base)}};
-  return {};
+  state.ollama_base_url = std::move(*ollama_base);
+  return state;
 }
 
 }  // namespace ai_settings

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
-#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace ai_settings {
@@ -35,10 +35,6 @@ namespace ai_settings {
 // is exactly "1" (or, while it is active, when `ai_model` or `ai_base_url` is
 // not blank). False for "off" and every other text.
 [[nodiscard]] Result<bool> provider_is_ready(storage::Database& db, std::string_view id);
-
-// Copies the settings of profiles that kept only the four active-provider
-// keys into the per-provider keys, once; later runs change nothing.
-[[nodiscard]] Result<void> migrate_legacy_ai_settings(storage::Database& db);
 
 // Whether a local Ollama program listens at an address.
 using ReachabilityCheck = std::function<bool(std::string_view address)>;
@@ -59,10 +55,22 @@ using ReachabilityCheck = std::function<bool(std::string_view address)>;
 // the six provider ids, before anything is read or written.
 [[nodiscard]] Result<std::string> remove_ai_provider(storage::Database& db, std::string_view provider);
 
-// The configuration page's Ask AI members, added to `init`: aiProvider (as
-// stored, or "off"), aiModel, aiBaseUrl, aiKeySaved (whether the active
-// provider is ready; never the key itself), aiReady and aiModels (one member
-// per provider) and aiBases (Ollama's address).
-[[nodiscard]] Result<void> add_page_members(storage::Database& db, rpc::Value& init);
+// What the configuration page shows of Ask AI. Never holds a key.
+struct PageState {
+  struct ProviderState {
+    std::string_view id;
+    bool ready = false;  // provider_is_ready
+    std::string model;   // provider_model
+  };
+  std::string provider;         // as stored, or "off"
+  std::string model;            // provider_model of `provider`
+  std::string base_url;         // provider_base_url of `provider`
+  bool key_saved = false;       // whether `provider` is ready
+  std::vector<ProviderState> providers;  // one per kProviders entry, in its order
+  std::string ollama_base_url;  // provider_base_url of Ollama
+};
+
+// The Ask AI state of the configuration page.
+[[nodiscard]] Result<PageState> page_state(storage::Database& db);
 
 }  // namespace ai_settings

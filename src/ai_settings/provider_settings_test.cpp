@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ai_settings/providers.h"
+#include "base/text.h"
 #include "data/settings.h"
 #include "data/test_profile.h"
 #include "rpc/json.h"
+#include "storage/migration_steps.h"
 
 namespace ai_settings {
 namespace {
@@ -31,12 +35,25 @@ class AiSettingsTest : public data::testing::ProfileTest {
     EXPECT_TRUE(r) << r.error();
     return r.value_or("");
   }
+  // The page state under the page's member names (the configuration page
+  // data writes it so).
   rpc::Value page() {
-    rpc::Value init = rpc::Value::object();
-    auto ok = add_page_members(db(), init);
-    EXPECT_TRUE(ok) << ok.error();
+    auto state = page_state(db());
+    EXPECT_TRUE(state) << state.error();
+    if (!state) return rpc::Value();
+    rpc::Value init = {{"aiProvider", state->provider},   {"aiModel", state->model},
+                       {"aiBaseUrl", state->base_url},    {"aiKeySaved", state->key_saved},
+                       {"aiReady", rpc::Value::object()}, {"aiModels", rpc::Value::object()},
+                       {"aiBases", {{"ollama", state->ollama_base_url}}}};
+    for (const auto& p : state->providers) {
+      init["aiReady"][std::string(p.id)] = p.ready;
+      init["aiModels"][std::string(p.id)] = p.model;
+    }
     return init;
   }
+  // The ladder's step that moves single-provider settings into per-provider
+  // keys, run once more on the profile as it stands.
+  void migrate_legacy() { sql(std::string(storage::migration_steps::kStep12)); }
 
   std::vector<std::string> checked;  // addresses the reachability check was asked about
 };
@@ -59,12 +76,12 @@ TEST_F(AiSettingsTest, LegacySingleProviderProfilesMoveIntoPerProviderKeys) {
   set("ai_model", "gpt-4o");
   // Before migrating, the active copies already make OpenAI ready.
   EXPECT_EQ(page()["aiReady"]["openai"], true);
-  ASSERT_TRUE(migrate_legacy_ai_settings(db()));
+  migrate_legacy();
   EXPECT_EQ(get("ai_key_openai"), "sk-legacy");
   EXPECT_EQ(get("ai_model_openai"), "gpt-4o");
   // A second run changes nothing, even after the active copies change.
   set("ai_api_key", "sk-other");
-  ASSERT_TRUE(migrate_legacy_ai_settings(db()));
+  migrate_legacy();
   EXPECT_EQ(get("ai_key_openai"), "sk-legacy");
   const rpc::Value init = page();
   EXPECT_EQ(init["aiKeySaved"], true);
@@ -76,7 +93,7 @@ TEST_F(AiSettingsTest, LegacyOllamaProfilesBecomeReady) {
   set("ai_provider", "ollama");
   set("ai_model", "mistral");
   set("ai_base_url", "http://10.0.0.2:11434");
-  ASSERT_TRUE(migrate_legacy_ai_settings(db()));
+  migrate_legacy();
   EXPECT_EQ(get("ai_model_ollama"), "mistral");
   EXPECT_EQ(get("ai_base_ollama"), "http://10.0.0.2:11434");
   EXPECT_EQ(get("ai_ready_ollama"), "1");
@@ -88,12 +105,41 @@ TEST_F(AiSettingsTest, LegacyOllamaProfilesBecomeReady) {
 TEST_F(AiSettingsTest, BlankLegacyValuesMigrateNothing) {
   set("ai_provider", "ollama");
   set("ai_model", " ");
-  ASSERT_TRUE(migrate_legacy_ai_settings(db()));
+  migrate_legacy();
   EXPECT_EQ(get("ai_ready_ollama"), "<none>");
   set("ai_provider", "groq");
   set("ai_api_key", "\t");
-  ASSERT_TRUE(migrate_legacy_ai_settings(db()));
+  migrate_legacy();
   EXPECT_EQ(get("ai_key_groq"), "<none>");
+}
+
+// The step names the key providers and the blank characters in SQL; both
+// agree with kProviders and with base::trim_unicode_whitespace.
+TEST_F(AiSettingsTest, LegacyStepAgreesWithTheProvidersAndTheBlankTest) {
+  for (const Provider& p : kProviders) {
+    SCOPED_TRACE(p.id);
+    sql("DELETE FROM settings WHERE key LIKE 'ai%'");
+    set("ai_provider", p.id);
+    set("ai_api_key", "k");
+    migrate_legacy();
+    EXPECT_EQ(get("ai_key_" + std::string(p.id)), p.needs_key ? "k" : "<none>");
+  }
+  std::vector<char32_t> chars{0x1680, 0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0x3001, 0xFEFF};
+  for (char32_t c = 1; c <= 0xA1; ++c) {
+    if (c <= 0x20 || c >= 0x7F) chars.push_back(c);
+  }
+  for (char32_t c = 0x2000; c <= 0x200B; ++c) chars.push_back(c);
+  for (char32_t c : chars) {
+    std::string value;
+    base::append_utf8(value, c);
+    value += value;
+    SCOPED_TRACE(static_cast<std::uint32_t>(c));
+    sql("DELETE FROM settings WHERE key LIKE 'ai%'");
+    set("ai_provider", "groq");
+    set("ai_api_key", value);
+    migrate_legacy();
+    EXPECT_EQ(get("ai_key_groq") == "<none>", base::trim_unicode_whitespace(value).empty());
+  }
 }
 
 TEST_F(AiSettingsTest, OllamaDefaultsFillWhatWasNotSent) {

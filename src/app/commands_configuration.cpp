@@ -20,10 +20,23 @@ namespace {
 
 using rpc::Json;
 
+// A render argument of the wrong type counts as absent.
+configuration::PageArgs page_args(const rpc::Value& args) {
+  const rpc::Value* is_default = rpc::arg_member(args, "isDefaultBrowser");
+  const rpc::Value* status_ok = rpc::arg_member(args, "statusOk");
+  return {
+      .is_default_browser = is_default != nullptr && is_default->is_boolean() && is_default->get<bool>(),
+      .status_message = rpc::arg_str_opt(args, "statusMessage").value_or(""),
+      .status_ok = status_ok != nullptr && status_ok->is_boolean() ? std::optional(status_ok->get<bool>())
+                                                                    : std::nullopt,
+  };
+}
+
 Result<Json> run_render_configuration_page(Core& core, const rpc::Value& args) {
+  const configuration::PageArgs parsed = page_args(args);
   return render_page(core, internal_pages::Localization::kTranslate,
                      [&](storage::Database& db) -> Result<std::string> {
-                       auto init = configuration::configuration_page_data(db, args);
+                       auto init = configuration::configuration_page_data(db, parsed);
                        if (!init) return fail(std::move(init).error());
                        return internal_pages::build_configuration_html(*init);
                      });

@@ -9,7 +9,6 @@
 #include "ai_settings/provider_settings.h"
 #include "base/text.h"
 #include "data/settings.h"
-#include "rpc/args.h"
 #include "rpc/json.h"
 #include "theme/themes.h"
 
@@ -55,6 +54,23 @@ rpc::Value theme_list() {
   return list;
 }
 
+// aiProvider, aiModel, aiBaseUrl, aiKeySaved, aiReady and aiModels (one
+// member per provider) and aiBases (Ollama's address).
+void add_ai_members(ai_settings::PageState& ai, rpc::Value& init) {
+  rpc::Value ready = rpc::Value::object(), models = rpc::Value::object();
+  for (auto& p : ai.providers) {
+    ready[std::string(p.id)] = p.ready;
+    models[std::string(p.id)] = std::move(p.model);
+  }
+  init["aiProvider"] = std::move(ai.provider);
+  init["aiModel"] = std::move(ai.model);
+  init["aiBaseUrl"] = std::move(ai.base_url);
+  init["aiKeySaved"] = ai.key_saved;
+  init["aiReady"] = std::move(ready);
+  init["aiModels"] = std::move(models);
+  init["aiBases"] = rpc::Value{{"ollama", std::move(ai.ollama_base_url)}};
+}
+
 class Reader {
  public:
   explicit Reader(storage::Database& db) : db_(db) {}
@@ -86,12 +102,11 @@ class Reader {
 
 }  // namespace
 
-Result<rpc::Value> configuration_page_data(storage::Database& db, const rpc::Value& args) {
+Result<rpc::Value> configuration_page_data(storage::Database& db, const PageArgs& args) {
   rpc::Value init = rpc::Value::object();
   Reader stored(db);
   init["themeId"] = stored.text(settings::kTheme);
   if (stored.error()) return fail(*stored.error());
-  if (auto ok = ai_settings::migrate_legacy_ai_settings(db); !ok) return fail(std::move(ok).error());
   init["themes"] = theme_list();
   init["homeUrl"] = stored.text(settings::kHomeUrl);
   init["searchEngine"] = stored.text(settings::kSearchEngine);
@@ -105,13 +120,13 @@ Result<rpc::Value> configuration_page_data(storage::Database& db, const rpc::Val
   init["dohResolver"] = stored.text(settings::kDohResolver);
   init["dohCustomUrl"] = stored.text(settings::kDohCustomUrl);
   if (stored.error()) return fail(*stored.error());
-  if (auto ok = ai_settings::add_page_members(db, init); !ok) return fail(std::move(ok).error());
+  auto ai = ai_settings::page_state(db);
+  if (!ai) return fail(std::move(ai).error());
+  add_ai_members(*ai, init);
   init["dohSupported"] = true;
-  const rpc::Value* is_default = rpc::arg_member(args, "isDefaultBrowser");
-  init["isDefaultBrowser"] = is_default != nullptr && is_default->is_boolean() && is_default->get<bool>();
-  init["statusMessage"] = rpc::arg_str_opt(args, "statusMessage").value_or("");
-  const rpc::Value* status_ok = rpc::arg_member(args, "statusOk");
-  init["statusOk"] = status_ok != nullptr && status_ok->is_boolean() ? *status_ok : rpc::Value();
+  init["isDefaultBrowser"] = args.is_default_browser;
+  init["statusMessage"] = args.status_message;
+  init["statusOk"] = args.status_ok ? rpc::Value(*args.status_ok) : rpc::Value();
   return init;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 class PageDataTest : public data::testing::ProfileTest {
  protected:
-  rpc::Value page(const rpc::Value& args = rpc::Value::object()) {
+  rpc::Value page(const PageArgs& args = {}) {
     auto init = configuration_page_data(db(), args);
     EXPECT_TRUE(init) << init.error();
     return init.value_or(rpc::Value());
@@ -80,12 +80,14 @@ TEST_F(PageDataTest, StoredValuesAreReadLikeThePageExpects) {
   }
 }
 
-TEST_F(PageDataTest, RenderArgumentsOfTheWrongTypeCountAsAbsent) {
-  rpc::Value init = page({{"isDefaultBrowser", true}, {"statusMessage", "Saved!"}, {"statusOk", false}});
+// Render arguments of the wrong type are dropped where they are read (the
+// app's commands test covers that).
+TEST_F(PageDataTest, RenderArgumentsAreShown) {
+  rpc::Value init = page({.is_default_browser = true, .status_message = "Saved!", .status_ok = false});
   EXPECT_EQ(init["isDefaultBrowser"], true);
   EXPECT_EQ(init["statusMessage"], "Saved!");
   EXPECT_EQ(init["statusOk"], false);
-  init = page({{"isDefaultBrowser", "true"}, {"statusMessage", 5}, {"statusOk", 1}});
+  init = page({});
   EXPECT_EQ(init["isDefaultBrowser"], false);
   EXPECT_EQ(init["statusMessage"], "");
   EXPECT_TRUE(init["statusOk"].is_null());

@@ -182,6 +182,59 @@ INSERT INTO bookmark_text(rowid, url, title)
 CREATE INDEX IF NOT EXISTS idx_bookmarks_created_at ON bookmarks(created_at DESC);
 )sql";
 
+// Ask AI settings of profiles that kept only the active provider's copies
+// (`ai_provider`, `ai_model`, `ai_api_key`, `ai_base_url`) move into the
+// provider's own keys. A key provider whose own key is blank takes the
+// legacy key, and with it the legacy model when its own model is blank;
+// Ollama, unless already marked ready, takes the legacy model and address
+// where its own are blank and is marked ready, when either is not blank.
+// Blank means empty after trimming the White_Space characters, as
+// base::trim_unicode_whitespace trims them; the provider ids are those of
+// ai_settings::kProviders (the tests of both compare). Nothing is written
+// when there is nothing to move, so the step can run again.
+inline constexpr std::string_view kStep12 = R"sql(
+DROP TABLE IF EXISTS temp.ai_legacy;
+CREATE TEMP TABLE ai_legacy AS
+WITH blank_chars(c) AS (SELECT char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197,
+                                    8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288)),
+legacy(provider, model, api_key, base, ready) AS (SELECT
+  (SELECT value FROM settings WHERE key = 'ai_provider'),
+  coalesce((SELECT value FROM settings WHERE key = 'ai_model'), ''),
+  coalesce((SELECT value FROM settings WHERE key = 'ai_api_key'), ''),
+  coalesce((SELECT value FROM settings WHERE key = 'ai_base_url'), ''),
+  coalesce((SELECT value FROM settings WHERE key = 'ai_ready_ollama'), ''))
+SELECT provider, model, api_key, base, ready,
+  trim(model, c) = '' AS model_blank,
+  trim(api_key, c) = '' AS key_blank,
+  trim(base, c) = '' AS base_blank,
+  trim(coalesce((SELECT value FROM settings WHERE key = 'ai_model_' || provider), ''), c) = '' AS own_model_blank,
+  trim(coalesce((SELECT value FROM settings WHERE key = 'ai_key_' || provider), ''), c) = '' AS own_key_blank,
+  trim(coalesce((SELECT value FROM settings WHERE key = 'ai_base_' || provider), ''), c) = '' AS own_base_blank
+FROM legacy, blank_chars;
+INSERT INTO settings (key, value)
+  SELECT 'ai_model_' || provider, model FROM ai_legacy
+  WHERE provider IN ('gemini', 'groq', 'openai', 'anthropic', 'mistral')
+    AND own_key_blank AND NOT key_blank AND own_model_blank
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+INSERT INTO settings (key, value)
+  SELECT 'ai_key_' || provider, api_key FROM ai_legacy
+  WHERE provider IN ('gemini', 'groq', 'openai', 'anthropic', 'mistral') AND own_key_blank AND NOT key_blank
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+INSERT INTO settings (key, value)
+  SELECT 'ai_model_ollama', model FROM ai_legacy
+  WHERE provider = 'ollama' AND ready <> '1' AND NOT (model_blank AND base_blank) AND own_model_blank
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+INSERT INTO settings (key, value)
+  SELECT 'ai_base_ollama', base FROM ai_legacy
+  WHERE provider = 'ollama' AND ready <> '1' AND NOT base_blank AND own_base_blank
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+INSERT INTO settings (key, value)
+  SELECT 'ai_ready_ollama', '1' FROM ai_legacy
+  WHERE provider = 'ollama' AND ready <> '1' AND NOT (model_blank AND base_blank)
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+DROP TABLE temp.ai_legacy;
+)sql";
+
 inline constexpr std::array kSteps{
     Step{2, kStep2},
     Step{3, kStep3},
@@ -193,6 +246,7 @@ inline constexpr std::array kSteps{
     Step{9, kStep9},
     Step{10, kStep10},
     Step{11, kStep11},
+    Step{12, kStep12},
 };
 
 // The versions run 2, 3, 4, ... without gaps: version 1 is the seeded profile.

@@ -120,6 +120,15 @@ TEST(MigrateTest, LadderStepsChangeOnlyWhatTheyOwn) {
        "(SELECT count(*) FROM sqlite_master WHERE name LIKE 'history_search%') || '|' || "
        "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger')",
        "1|1|0|6"},
+      {"v11 moves the single-provider Ask AI settings into the provider's own", 11,
+       "INSERT INTO settings VALUES ('ai_provider', 'openai'), ('ai_api_key', 'sk-1'), ('ai_model', 'gpt-4o');",
+       "SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM settings WHERE key LIKE 'ai%' ORDER BY key)",
+       "ai_api_key=sk-1,ai_key_openai=sk-1,ai_model=gpt-4o,ai_model_openai=gpt-4o,ai_provider=openai"},
+      {"v11 makes a configured Ollama ready", 11,
+       "INSERT INTO settings VALUES ('ai_provider', 'ollama'), ('ai_base_url', 'http://h:1'), "
+       "('ai_model_ollama', 'phi3');",
+       "SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM settings WHERE key LIKE 'ai%' ORDER BY key)",
+       "ai_base_ollama=http://h:1,ai_base_url=http://h:1,ai_model_ollama=phi3,ai_provider=ollama,ai_ready_ollama=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
