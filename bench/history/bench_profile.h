@@ -13,6 +13,7 @@
 #include <string>
 
 #include "profile_generator.h"
+#include "storage/migrations.h"
 
 namespace history::bench {
 
@@ -67,7 +68,7 @@ class BenchProfile {
     std::filesystem::remove(staging);
     if (auto ok = db_->exec("VACUUM INTO '" + staging + "'"); !ok) return fail(ok.error());
     {
-      auto copy = storage::Database::open(staging);
+      auto copy = storage::open_profile(staging);
       if (!copy) return fail(copy.error());
       if (auto ok = copy->exec(kDropSuggestionIndex); !ok) return fail(ok.error());
       if (auto ok = copy->exec("VACUUM"); !ok) return fail(ok.error());

@@ -1,4 +1,5 @@
 #include "profile_generator.h"
+#include "storage/migrations.h"
 
 #include <fmt/format.h>
 
@@ -139,7 +140,7 @@ Result<void> generate_profile(storage::Database& db, const ProfileShape& shape, 
 }
 
 Result<storage::Database> open_generated_profile(const std::filesystem::path& dir, const ProfileShape& shape) {
-  auto db = storage::Database::open(dir / "orvanta.db");
+  auto db = storage::open_profile(dir / "orvanta.db");
   if (!db) return fail(std::move(db).error());
   bool empty = false;
   {

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 class SearchEquivalenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto db = storage::Database::open(dir_.path() / "orvanta.db");
+    auto db = storage::open_profile(dir_.path() / "orvanta.db");
     ASSERT_TRUE(db) << db.error();
     db_ = std::make_unique<storage::Database>(std::move(*db));
     const ProfileShape shape{.visits = 20'000, .hosts = 600, .bookmarks = 2'000, .days = 365, .seed = 7};

@@ -27,6 +27,7 @@
 #include "vault/entry_store.h"
 #include "vault/key_derivation.h"
 #include "vault/vault_settings.h"
+#include "storage/migrations.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ struct Floor {
 
 Floor floor_data() {
   Profile& p = profile();
-  auto db = storage::Database::open(p.dir / "orvanta.db");
+  auto db = storage::open_profile(p.dir / "orvanta.db");
   if (!db) throw std::runtime_error(db.error());
   auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
   auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
@@ -159,7 +160,7 @@ BENCHMARK(BM_DecryptFloorEvp)->Unit(benchmark::kMillisecond)->ComputeStatistics(
 // and the matching on top of it, without dispatch and locks.
 void BM_LoadAllEntries(benchmark::State& state) {
   const Floor floor = floor_data();
-  auto db = storage::Database::open(profile().dir / "orvanta.db");
+  auto db = storage::open_profile(profile().dir / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   for (auto _ : state) {
     auto entries = vault::load_all_entries(*db, floor.key);
@@ -171,7 +172,7 @@ BENCHMARK(BM_LoadAllEntries)->Unit(benchmark::kMillisecond)->ComputeStatistics("
 
 void BM_MatchLoginsForHost(benchmark::State& state) {
   const Floor floor = floor_data();
-  auto db = storage::Database::open(profile().dir / "orvanta.db");
+  auto db = storage::open_profile(profile().dir / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   for (auto _ : state) {
     auto matches = login_autofill::match_logins_for_host(*db, floor.key, kHost);

@@ -44,6 +44,7 @@
 #include "vault/entry_store.h"
 #include "vault/key_derivation.h"
 #include "vault/vault_settings.h"
+#include "storage/migrations.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ void BM_VaultGetStateInProcess(benchmark::State& state) {
   if (!app::dispatch(**core, "vault_unlock", args)) return state.SkipWithError("unlock failed");
   {
     auto line = rpc::response_line(3, app::dispatch(**core, "vault_get_state", rpc::Value()));
-    auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+    auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
     auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
     auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
     if (!line || !key || *line != tree_written_state(*db, *key)) return state.SkipWithError("answers differ");
@@ -413,7 +414,7 @@ std::string tree_written_state(storage::Database& db, const vault::VaultKey& key
 }
 
 void BM_VaultGetStateTreeWriter(benchmark::State& state) {
-  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
   auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
@@ -454,7 +455,7 @@ struct Row {
 // Decrypting the stored ciphertexts with EVP and nothing else: one context,
 // the key schedule set once, then IV, update, tag and final per row.
 void BM_DecryptFloorEvp(benchmark::State& state) {
-  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
   auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
@@ -489,7 +490,7 @@ BENCHMARK(BM_DecryptFloorEvp)->Unit(benchmark::kMillisecond)->ComputeStatistics(
 // and decrypting each with EVP alone (no decoding, no answer).
 void BM_VaultGetStateFloor(benchmark::State& state) {
   auto p = start_service(full_profile().dir.path());
-  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
   auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");
@@ -521,7 +522,7 @@ BENCHMARK(BM_VaultGetStateFloor)->Unit(benchmark::kMillisecond)->ComputeStatisti
 // Where the listing time goes: reading the rows in list order, and the
 // vault's own decrypt-and-decode of every row without building the response.
 void BM_ListingRowsOnly(benchmark::State& state) {
-  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   for (auto _ : state) {
     auto stmt = db->prepare("SELECT id, nonce, ciphertext, updated_at FROM vault_entries ORDER BY updated_at DESC");
@@ -533,7 +534,7 @@ void BM_ListingRowsOnly(benchmark::State& state) {
 BENCHMARK(BM_ListingRowsOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void BM_LoadAllSummaries(benchmark::State& state) {
-  auto db = storage::Database::open(full_profile().dir.path() / "orvanta.db");
+  auto db = storage::open_profile(full_profile().dir.path() / "orvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
   auto salt = vault::read_vault_setting(*db, vault::kKdfSaltKey);
   auto key = vault::derive_vault_key(kPassword, salt && *salt ? **salt : "");

@@ -34,6 +34,7 @@
 #include "data/workspaces.h"
 #include "rpc/json.h"
 #include "storage/database.h"
+#include "storage/migrations.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ std::string title_of(int i) { return fmt::format("Article number {} - Example si
 
 // A profile with kWorkspaces workspaces in window "main"; their ids.
 std::vector<std::string> make_profile(const std::filesystem::path& file) {
-  auto db = storage::Database::open(file);
+  auto db = storage::open_profile(file);
   if (!db) die(db.error());
   for (int i = 1; i < kWorkspaces; ++i) {
     if (auto ws = data::create_workspace(*db, fmt::format("Workspace {}", i), "main"); !ws) die(ws.error());

@@ -2,6 +2,7 @@
 // arguments and runs it.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -29,5 +30,9 @@ std::span<const Command> vault_commands();  // the password vault
 std::span<const Command> autofill_commands();  // login autofill: page scripts, matching, fill, save offers
 std::span<const Command> page_commands();  // internal pages
 std::span<const Command> configuration_commands();  // the configuration page, themes and Ask AI settings
+
+// The tables of all areas, in the order above. No name appears twice (the
+// dispatch test checks): the dispatcher would silently keep the first.
+std::array<std::span<const Command>, 9> command_areas();
 
 }  // namespace app

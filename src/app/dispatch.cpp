@@ -14,15 +14,19 @@ using Table = std::unordered_map<std::string_view, Handler>;
 
 Table build_table() {
   Table table;
-  for (const auto& area : {core_commands(), settings_commands(), workspace_commands(), history_commands(),
-                           privacy_commands(), vault_commands(), autofill_commands(), page_commands(),
-                           configuration_commands()}) {
+  for (const auto& area : command_areas()) {
     for (const Command& c : area) table.emplace(c.name, c.run);
   }
   return table;
 }
 
 }  // namespace
+
+std::array<std::span<const Command>, 9> command_areas() {
+  return {core_commands(),      settings_commands(), workspace_commands(), history_commands(),
+          privacy_commands(),   vault_commands(),    autofill_commands(),  page_commands(),
+          configuration_commands()};
+}
 
 Result<rpc::Json> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
   static const Table kTable = build_table();

@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "app/command.h"
+
 #include "rpc/json.h"
 #include "storage/test_support.h"
 
 namespace app {
 namespace {
+
+TEST(DispatchTest, CommandNamesAreUnique) {
+  std::map<std::string_view, int> seen;
+  for (const auto& area : command_areas()) {
+    for (const Command& c : area) EXPECT_EQ(++seen[c.name], 1) << c.name << " is named twice";
+  }
+  EXPECT_TRUE(seen.contains("ping"));
+}
 
 TEST(DispatchTest, PoisonedDatabaseLockFailsOnlyDatabaseCommands) {
   storage::testing::TempDir dir;

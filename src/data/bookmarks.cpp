@@ -66,19 +66,19 @@ Result<std::vector<BookmarkListItem>> load_bookmarks(storage::Database& db) {
     return stmt->is_null(column) ? std::optional<std::string>() : std::optional<std::string>(stmt->text(column));
   };
   std::vector<BookmarkListItem> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return out;
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
     out.push_back(BookmarkListItem{
-        .id = stmt->text(0),
+        .id = row.text(0),
         .workspace_id = optional_text(1),
         .workspace_name = optional_text(2),
-        .url = stmt->text(3),
-        .title = stmt->text(4),
-        .created_at = stmt->text(5),
+        .url = row.text(3),
+        .title = row.text(4),
+        .created_at = row.text(5),
     });
   }
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return out;
 }
 
 Result<std::vector<BookmarkListItem>> list_bookmarks(storage::Database& db) { return load_bookmarks(db); }

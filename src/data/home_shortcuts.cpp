@@ -83,12 +83,10 @@ Result<std::vector<HomeShortcut>> list_home_shortcuts(storage::Database& db) {
       "SELECT id, url, title, icon_data, sort_order FROM home_shortcuts ORDER BY sort_order ASC, created_at ASC");
   if (!stmt) return fail(std::move(stmt).error());
   std::vector<HomeShortcut> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return out;
-    out.push_back(read_row(*stmt));
-  }
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) out.push_back(read_row(row));
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return out;
 }
 
 Result<HomeShortcut> upsert_home_shortcut(storage::Database& db, const std::optional<std::string>& id,

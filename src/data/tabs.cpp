@@ -108,21 +108,21 @@ Result<std::vector<Tab>> list_tabs(storage::Database& db, std::string_view works
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, workspace_id);
   std::vector<Tab> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return out;
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
     out.push_back(Tab{
-        .id = stmt->text(0),
-        .workspace_id = stmt->text(1),
-        .url = stmt->text(2),
-        .title = stmt->text(3),
-        .sort_order = static_cast<std::int32_t>(stmt->integer(4)),
-        .active = stmt->integer(5) != 0,
-        .created_at = stmt->text(6),
-        .updated_at = stmt->text(7),
+        .id = row.text(0),
+        .workspace_id = row.text(1),
+        .url = row.text(2),
+        .title = row.text(3),
+        .sort_order = static_cast<std::int32_t>(row.integer(4)),
+        .active = row.integer(5) != 0,
+        .created_at = row.text(6),
+        .updated_at = row.text(7),
     });
   }
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return out;
 }
 
 Result<Tab> upsert_tab(storage::Database& db, const std::optional<std::string>& id,

@@ -20,18 +20,18 @@ Result<std::vector<Workspace>> query_workspaces(storage::Database& db, std::stri
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, window_id);
   std::vector<Workspace> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return out;
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
     out.push_back(Workspace{
-        .id = stmt->text(0),
-        .name = stmt->text(1),
-        .sort_order = static_cast<std::int32_t>(stmt->integer(2)),
-        .created_at = stmt->text(3),
-        .tab_count = static_cast<std::int32_t>(stmt->integer(4)),
+        .id = row.text(0),
+        .name = row.text(1),
+        .sort_order = static_cast<std::int32_t>(row.integer(2)),
+        .created_at = row.text(3),
+        .tab_count = static_cast<std::int32_t>(row.integer(4)),
     });
   }
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return out;
 }
 
 // The window of workspace `id`; nothing when there is no such workspace or
@@ -52,13 +52,13 @@ Result<std::vector<std::string>> list_window_ids(storage::Database& db) {
   if (!stmt) return fail(std::move(stmt).error());
   // The query's order is already ascending by bytes; only "main" moves.
   std::vector<std::string> ids{std::string(kMainWindow)};
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return ids;
-    std::string id = stmt->text(0);
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
+    std::string id = row.text(0);
     if (id != kMainWindow) ids.push_back(std::move(id));
   }
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return ids;
 }
 
 Result<std::vector<Workspace>> list_workspaces(storage::Database& db, std::string_view window_id) {

@@ -194,13 +194,11 @@ const Statements& statements_of(const IndexedTable& t) {
 }
 
 Result<std::vector<SourceRow>> collect(storage::Statement& stmt) {
-  std::vector<SourceRow> rows;
-  for (;;) {
-    auto row = stmt.step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return rows;
-    rows.push_back({stmt.text(0), stmt.text(1)});
-  }
+  std::vector<SourceRow> found;
+  auto rows = stmt.rows();
+  for (const storage::Statement& row : rows) found.push_back({row.text(0), row.text(1)});
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
+  return found;
 }
 
 Result<std::vector<SourceRow>> run_plain(storage::Database& db, const IndexedTable& t, std::string_view query) {
@@ -218,16 +216,11 @@ Result<std::int64_t> estimated_rows(storage::Database& db, const IndexedTable& t
   return *row ? stmt->integer(0) : 0;
 }
 
-struct ValueFree {
-  void operator()(sqlite3_value* v) const noexcept { sqlite3_value_free(v); }
-};
-using Value = std::unique_ptr<sqlite3_value, ValueFree>;
-
 // The answer when the newest `rows` rows hold `t.limit` matches (then they
 // are the first matches of the plain statement too), else nothing.
 Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db, const IndexedTable& t,
                                                           std::string_view query, std::int64_t rows) {
-  Value end_order;
+  storage::ValuePtr end_order;
   std::int64_t end_rowid = 0;
   {
     auto end = db.prepare(statements_of(t).walk_end);
@@ -241,14 +234,13 @@ Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db,
       if (!all) return fail(std::move(all).error());
       return std::optional(std::move(*all));
     }
-    end_order.reset(sqlite3_value_dup(sqlite3_column_value(end->get(), 0)));
+    end_order = end->column_value(0);
     end_rowid = end->integer(1);
     if (!end_order) return fail("out of memory");
   }
   auto stmt = db.prepare(statements_of(t).walk);
   if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, std::string_view(like_pattern(query))).bind(3, end_rowid);
-  sqlite3_bind_value(stmt->get(), 2, end_order.get());
+  stmt->bind(1, std::string_view(like_pattern(query))).bind_value(2, end_order.get()).bind(3, end_rowid);
   auto found = collect(*stmt);
   if (!found) return fail(std::move(found).error());
   if (static_cast<std::int64_t>(found->size()) < t.limit) return std::optional<std::vector<SourceRow>>();
@@ -311,12 +303,9 @@ Result<std::optional<std::string>> candidates_of(storage::Database& db, const In
     stmt->bind(1, std::string_view(prefix))
         .bind(2, std::string_view(end))
         .bind(3, cap ? *cap - static_cast<std::int64_t>(rows.size()) : std::int64_t{-1});
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return fail(std::move(row).error());
-      if (!*row) break;
-      rows.push_back(stmt->integer(0));
-    }
+    auto found = stmt->rows();
+    for (const storage::Statement& row : found) rows.push_back(row.integer(0));
+    if (auto ok = found.status(); !ok) return fail(std::move(ok).error());
     stmt->reset();
     if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::optional<std::string>();
   }

@@ -99,12 +99,11 @@ Result<std::int64_t> prune_tracker_history_entries(storage::Database& db) {
   {
     auto stmt = db.prepare("SELECT id, url FROM browsing_history");
     if (!stmt) return fail(std::move(stmt).error());
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return fail(std::move(row).error());
-      if (!*row) break;
-      if (urlutil::host_is_ad_tracker(urlutil::host_for_url(stmt->text(1)))) doomed.push_back(stmt->text(0));
+    auto rows = stmt->rows();
+    for (const storage::Statement& row : rows) {
+      if (urlutil::host_is_ad_tracker(urlutil::host_for_url(row.text(1)))) doomed.push_back(row.text(0));
     }
+    if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
   }
   std::int64_t deleted = 0;
   for (const std::string& id : doomed) {
@@ -127,15 +126,14 @@ Result<std::vector<HistoryEntry>> load_browsing_history(storage::Database& db) {
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, kListSize);
   std::vector<HistoryEntry> entries;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) break;
-    HistoryEntry e{stmt->text(0),          stmt->text(1),          stmt->text(2), stmt->text(3),
-                   optional_text(*stmt, 4), optional_text(*stmt, 5), {}};
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
+    HistoryEntry e{row.text(0),          row.text(1),          row.text(2), row.text(3),
+                   optional_text(row, 4), optional_text(row, 5), {}};
     e.host = urlutil::host_for_url(e.url);
     entries.push_back(std::move(e));
   }
+  if (auto ok = rows.status(); !ok) return fail(std::move(ok).error());
   return entries;
 }
 

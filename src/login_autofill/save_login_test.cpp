@@ -125,7 +125,7 @@ TEST(EntryFromSaveRequestTest, ChangePasswordFormWithoutEntry) {
 class SaveLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = storage::Database::open(dir_.path() / "orvanta.db");
+    auto opened = storage::open_profile(dir_.path() / "orvanta.db");
     ASSERT_TRUE(opened) << opened.error();
     db_.emplace(std::move(*opened));
   }

@@ -15,7 +15,7 @@ namespace {
 // A fresh profile.
 struct Profile {
   Profile() {
-    auto opened = storage::Database::open(dir.path() / "orvanta.db");
+    auto opened = storage::open_profile(dir.path() / "orvanta.db");
     EXPECT_TRUE(opened) << opened.error();
     db.emplace(std::move(*opened));
   }

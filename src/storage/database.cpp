@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "storage/migrations.h"
 #include "storage/profile_files.h"
 
 namespace storage {
@@ -51,6 +50,23 @@ Statement& Statement::bind_null(int index) {
 
 Statement& Statement::bind(int index, const std::optional<std::string>& text) {
   return text ? bind(index, std::string_view(*text)) : bind_null(index);
+}
+
+Statement& Statement::bind_value(int index, const sqlite3_value* value) {
+  sqlite3_bind_value(stmt_, index, value);
+  return *this;
+}
+
+ValuePtr Statement::column_value(int column) const {
+  return ValuePtr(sqlite3_value_dup(sqlite3_column_value(stmt_, column)));
+}
+
+RowRange Statement::rows() { return RowRange(*this); }
+
+void RowRange::advance() {
+  auto row = stmt_->step();
+  if (!row) error_ = std::move(row).error();
+  done_ = !row || !*row;
 }
 
 Result<bool> Statement::step() {
@@ -118,7 +134,6 @@ Result<Database> Database::open(const std::filesystem::path& path) {
       !ok) {
     return fail(std::move(ok).error());
   }
-  if (auto ok = migrate(db); !ok) return fail(std::move(ok).error());
   return db;
 }
 

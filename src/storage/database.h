@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -21,10 +22,16 @@ struct SqliteClose {
 struct StatementFinalize {
   void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
 };
+struct ValueFree {
+  void operator()(sqlite3_value* v) const noexcept { sqlite3_value_free(v); }
+};
 using Connection = std::unique_ptr<sqlite3, SqliteClose>;
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+// A column value copied out of a row, kept after the statement moves on.
+using ValuePtr = std::unique_ptr<sqlite3_value, ValueFree>;
 
 class Database;
+class RowRange;
 
 // A prepared statement lent out for one use: either a cached one, which no
 // one else holds while this lease lives, or one of its own, finalised when
@@ -47,6 +54,8 @@ class Statement {
   Statement& bind_null(int index);
   // NULL when `text` holds no value.
   Statement& bind(int index, const std::optional<std::string>& text);
+  // A value copied from another row (column_value), with its type.
+  Statement& bind_value(int index, const sqlite3_value* value);
 
   // Steps once: true when a row is ready, false when done; the error is
   // SQLite's message. After a failure the statement is reset, and outside a
@@ -55,6 +64,12 @@ class Statement {
   [[nodiscard]] Result<bool> step();
   // Steps to completion, discarding rows.
   [[nodiscard]] Result<void> run();
+  // The rows, for a range-for loop that reads each through the statement:
+  //   auto rows = stmt->rows();
+  //   for (const Statement& row : rows) out.push_back(row.text(0));
+  //   if (auto ok = rows.status(); !ok) return ok;
+  // A failing step ends the loop; status() then returns its error.
+  [[nodiscard]] RowRange rows();
   // Makes the statement ready to run again; the bindings stay.
   void reset() { sqlite3_reset(stmt_); }
 
@@ -65,10 +80,9 @@ class Statement {
   std::string_view blob_view(int column) const;
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
-
-  // The statement for SQLite calls the lease does not wrap (values kept
-  // across rows). It stays the lease's: never reset or finalise it.
-  sqlite3_stmt* get() const { return stmt_; }
+  // A copy of the column's value that outlives the row; null when SQLite is
+  // out of memory.
+  ValuePtr column_value(int column) const;
 
  private:
   friend class Database;
@@ -80,6 +94,48 @@ class Statement {
   StatementPtr owned_;  // set for a statement of its own
 };
 
+// The rows of a statement, stepped one by one as a range-for walks them.
+// The statement stays positioned on the current row while the loop body
+// runs; the range must not outlive the statement.
+class RowRange {
+ public:
+  struct End {};
+  class Iterator {
+   public:
+    using value_type = Statement;
+    using difference_type = std::ptrdiff_t;
+    const Statement& operator*() const { return *range_->stmt_; }
+    Iterator& operator++() {
+      range_->advance();
+      return *this;
+    }
+    void operator++(int) { range_->advance(); }
+    bool operator==(End) const { return range_->done_; }
+
+   private:
+    friend class RowRange;
+    explicit Iterator(RowRange& range) : range_(&range) {}
+    RowRange* range_;
+  };
+
+  Iterator begin() {
+    advance();
+    return Iterator(*this);
+  }
+  End end() const { return {}; }
+  // After the loop: the error of the step that ended it, if one did.
+  [[nodiscard]] Result<void> status() const { return error_ ? Result<void>(fail(*error_)) : Result<void>(); }
+
+ private:
+  friend class Statement;
+  explicit RowRange(Statement& stmt) : stmt_(&stmt) {}
+  void advance();
+
+  Statement* stmt_;
+  bool done_ = false;
+  std::optional<Error> error_;
+};
+
 // Owns the connection. Not thread-safe: callers hold the database lock for
 // the whole command.
 class Database {
@@ -87,12 +143,13 @@ class Database {
   // Creates missing parent directories of `path` and restricts the profile
   // to its owner (secure_profile_files; errors ignored), opens or
   // creates the file read-write with URI names allowed, extended result
-  // codes, a 5000 ms busy timeout, foreign keys on, the write-ahead log with
-  // full syncs, and migrates it to the current schema. On failure nothing
-  // stays open and the error is SQLite's message.
+  // codes, a 5000 ms busy timeout, foreign keys on and the write-ahead log
+  // with full syncs. Does not migrate: storage::open_profile (migrations.h)
+  // opens and migrates. On failure nothing stays open and the error is
+  // SQLite's message.
   [[nodiscard]] static Result<Database> open(const std::filesystem::path& path);
 
-  // Wraps an open connection without migrating (tests, benchmarks).
+  // Wraps an open connection (tests, benchmarks).
   explicit Database(Connection conn);
   Database(Database&&) noexcept = default;
   Database& operator=(Database&&) noexcept = default;

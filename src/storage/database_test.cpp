@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "storage/query.h"
 #include "storage/test_support.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 TEST(DatabaseTest, CachedStatementsComeBackResetAndUnbound) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   {
     auto stmt = db->prepare("SELECT ?1");
@@ -28,7 +30,7 @@ TEST(DatabaseTest, CachedStatementsComeBackResetAndUnbound) {
 
 TEST(DatabaseTest, EmptyTextBindsAsTextNotNull) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   auto stmt = db->prepare("SELECT typeof(?1), typeof(?2), typeof(?3), ?4");
   ASSERT_TRUE(stmt);
@@ -42,7 +44,7 @@ TEST(DatabaseTest, EmptyTextBindsAsTextNotNull) {
 
 TEST(DatabaseTest, CacheEvictsLeastRecentlyUsed) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   for (int i = 0; i < 40; ++i) {
     auto stmt = db->prepare("SELECT " + std::to_string(i % 20));
@@ -56,7 +58,7 @@ TEST(DatabaseTest, CacheEvictsLeastRecentlyUsed) {
 // lives: its statement is neither finalised by the cache nor lent again.
 TEST(DatabaseTest, HeldLeaseOutlivesCacheTurnover) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->exec("CREATE TABLE n (i INTEGER); INSERT INTO n VALUES (1), (2), (3);"));
   auto outer = db->prepare("SELECT i FROM n ORDER BY i");
@@ -87,7 +89,7 @@ TEST(DatabaseTest, HeldLeaseOutlivesCacheTurnover) {
 
 TEST(DatabaseTest, TwoLeasesOfTheSameSqlKeepTheirOwnBindings) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   auto first = db->prepare("SELECT ?1");
   auto second = db->prepare("SELECT ?1");
@@ -102,7 +104,7 @@ TEST(DatabaseTest, TwoLeasesOfTheSameSqlKeepTheirOwnBindings) {
 
 TEST(DatabaseTest, BlobViewSeesTheStoredBytes) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   auto stmt = db->prepare("SELECT ?1, zeroblob(0), NULL");
   ASSERT_TRUE(stmt);
@@ -117,13 +119,13 @@ TEST(DatabaseTest, CommittedRowsSurviveReopen) {
   testing::TempDir dir;
   const auto path = dir.path() / "orvanta.db";
   {
-    auto db = Database::open(path);
+    auto db = open_profile(path);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("INSERT INTO settings VALUES ('k', 'v');"));
   }
   // Closing the last connection folds the write-ahead log into the file.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "orvanta.db-wal"));
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db);
   EXPECT_EQ(testing::query_text(*db, "SELECT value FROM settings WHERE key = 'k'"), "v");
 }
@@ -131,7 +133,7 @@ TEST(DatabaseTest, CommittedRowsSurviveReopen) {
 TEST(DatabaseTest, FailedStatementLeavesNoStaleSnapshot) {
   testing::TempDir dir;
   const auto path = dir.path() / "orvanta.db";
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->exec(R"sql(
     CREATE VIRTUAL TABLE bm_search USING fts5(url, content='bookmarks', content_rowid='rowid');
@@ -180,7 +182,7 @@ TEST(DatabaseTest, FailedWriteUnderAnotherLockKeepsNoTransaction) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     const auto path = dir.path() / "orvanta.db";
-    auto db = Database::open(path);
+    auto db = open_profile(path);
     ASSERT_TRUE(db);
     sqlite3_busy_timeout(db->handle(), 50);
     Database other = testing::raw_open(path);
@@ -202,7 +204,7 @@ TEST(DatabaseTest, FailedWriteUnderAnotherLockKeepsNoTransaction) {
 
 TEST(DatabaseTest, ErrorsCarrySqliteMessage) {
   testing::TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   auto stmt = db->prepare("SELECT * FROM no_such_table");
   ASSERT_FALSE(stmt);
@@ -257,6 +259,32 @@ TEST(DatabaseTest, NestedTransactionsAreSavepointsOfTheOuterOne) {
   EXPECT_EQ(p.query("SELECT group_concat(key) FROM (SELECT key FROM settings "
                     "WHERE key IN ('outer', 'undone', 'kept', 'dropped') ORDER BY key)"),
             "kept,outer");
+}
+
+// The range steps as the loop walks it; a failing step ends the loop and is
+// kept for status().
+TEST(DatabaseTest, RowRangeWalksTheRowsAndKeepsAStepError) {
+  testing::TestProfile p;
+  struct Case {
+    const char* third;  // the third row's value
+    std::vector<std::int64_t> want;
+    const char* error;  // "" when the walk completes
+  };
+  const Case kCases[] = {
+      {"3", {1, 2, 3}, ""},
+      {"-9223372036854775807 - 1", {1, 2}, "integer overflow"},  // abs() fails on it
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.third);
+    auto stmt = p.db().prepare(fmt::format("SELECT abs(column1) FROM (VALUES (1), (2), ({}))", c.third));
+    ASSERT_TRUE(stmt) << stmt.error();
+    std::vector<std::int64_t> seen;
+    auto rows = stmt->rows();
+    for (const Statement& row : rows) seen.push_back(row.integer(0));
+    EXPECT_EQ(seen, c.want);
+    auto status = rows.status();
+    EXPECT_EQ(status ? "" : status.error(), c.error);
+  }
 }
 
 TEST(QueryTest, MissingRowsAndTablesAreNotFound) {

@@ -177,4 +177,11 @@ Result<void> migrate(Database& db) {
   return version <= 0 ? create_profile(db) : upgrade_profile(db, version);
 }
 
+Result<Database> open_profile(const std::filesystem::path& path) {
+  auto db = Database::open(path);
+  if (!db) return db;
+  if (auto ok = migrate(*db); !ok) return fail(std::move(ok).error());
+  return db;
+}
+
 }  // namespace storage

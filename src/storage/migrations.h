@@ -2,12 +2,13 @@
 // profile to the current version.
 #pragma once
 
+#include <filesystem>
+
 #include "base/result.h"
+#include "storage/database.h"
 #include "storage/migration_steps.h"
 
 namespace storage {
-
-class Database;
 
 inline constexpr int kSchemaVersion = migration_steps::kSteps.back().version;
 
@@ -17,5 +18,9 @@ inline constexpr int kSchemaVersion = migration_steps::kSteps.back().version;
 // one transaction, so a step that failed midway leaves nothing behind and is
 // retried from its start at the next open.
 Result<void> migrate(Database& db);
+
+// Opens the profile database at `path` (Database::open) and migrates it.
+// On failure nothing stays open and the error is SQLite's message.
+[[nodiscard]] Result<Database> open_profile(const std::filesystem::path& path);
 
 }  // namespace storage

@@ -42,7 +42,7 @@ void make_old_profile(const std::filesystem::path& path, int version, const std:
 
 TEST(MigrateTest, NewProfileIsSeeded) {
   TempDir dir;
-  auto db = Database::open(dir.path() / "sub" / "orvanta.db");
+  auto db = open_profile(dir.path() / "sub" / "orvanta.db");
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
   EXPECT_EQ(query_text(*db, "SELECT name || '|' || sort_order || '|' || window_id || '|' || count(*) FROM workspaces"),
@@ -62,12 +62,12 @@ TEST(MigrateTest, NewProfileIsSeeded) {
 TEST(MigrateTest, ReopeningChangesNothing) {
   TempDir dir;
   const auto path = dir.path() / "orvanta.db";
-  ASSERT_TRUE(Database::open(path));
+  ASSERT_TRUE(open_profile(path));
   {
     Database db = raw_open(path);
     ASSERT_TRUE(db.exec("UPDATE settings SET value = 'x' WHERE key = 'theme';"));
   }
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db);
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM workspaces"), "1");
   EXPECT_EQ(query_text(*db, "SELECT count(*) FROM settings"), "18");
@@ -140,7 +140,7 @@ TEST(MigrateTest, LadderStepsChangeOnlyWhatTheyOwn) {
     if (c.version >= 7) setup += "ALTER TABLE workspaces ADD COLUMN window_id TEXT NOT NULL DEFAULT 'main';";
     setup += c.setup;
     make_old_profile(path, c.version, setup);
-    auto db = Database::open(path);
+    auto db = open_profile(path);
     ASSERT_TRUE(db) << db.error();
     EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
     EXPECT_EQ(query_text(*db, "SELECT count(*) FROM workspaces"), "1");
@@ -154,7 +154,7 @@ TEST(MigrateTest, ReopeningWritesNothing) {
   TempDir dir;
   const auto path = dir.path() / "orvanta.db";
   {
-    auto db = Database::open(path);
+    auto db = open_profile(path);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("INSERT INTO browsing_history (id, url, title, visited_at) VALUES ('h', 'https://a/', 'A', 't');"
                          "INSERT INTO bookmarks (id, url, title, created_at) VALUES ('b', 'https://b/', 'B', 't');"));
@@ -164,7 +164,7 @@ TEST(MigrateTest, ReopeningWritesNothing) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string before = read_all(path);
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db);
   auto wal = path;
   wal += "-wal";
@@ -176,7 +176,7 @@ TEST(MigrateTest, VersionTableWithoutRowCountsAsNewProfile) {
   TempDir dir;
   const auto path = dir.path() / "orvanta.db";
   make_old_profile(path, 0, "DELETE FROM schema_version; INSERT INTO settings VALUES ('theme', 'mine');");
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT group_concat(version) FROM schema_version"), kVersion);
   EXPECT_EQ(query_text(*db, "SELECT count(*) || ',' || sum(name = 'Personal') FROM workspaces"), "2,1");
@@ -191,7 +191,7 @@ TEST(MigrateTest, RecoversFromStepSevenStoppedAfterItsAlter) {
                    std::string(kTablesOfStepTwo) +
                    "ALTER TABLE workspaces ADD COLUMN window_id TEXT NOT NULL DEFAULT 'main';"
                    "UPDATE workspaces SET window_id = '';");
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT window_id FROM workspaces"), "main");
   EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), kVersion);
@@ -208,7 +208,7 @@ TEST(MigrateTest, FailedStepIsUndoneAndRetried) {
                    "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN new.key = 'history_auto_clear_enabled' "
                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   {
-    auto db = Database::open(path);
+    auto db = open_profile(path);
     ASSERT_FALSE(db);
     EXPECT_EQ(db.error(), "refused");
   }
@@ -218,7 +218,7 @@ TEST(MigrateTest, FailedStepIsUndoneAndRetried) {
     EXPECT_EQ(query_text(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'browsing_history'"), "0");
     ASSERT_TRUE(raw.exec("DROP TRIGGER refuse;"));
   }
-  auto db = Database::open(path);
+  auto db = open_profile(path);
   ASSERT_TRUE(db) << db.error();
   EXPECT_EQ(query_text(*db, "SELECT version FROM schema_version"), kVersion);
   EXPECT_EQ(query_text(*db, "SELECT value FROM settings WHERE key = 'history_auto_clear_enabled'"), "1");
@@ -226,7 +226,7 @@ TEST(MigrateTest, FailedStepIsUndoneAndRetried) {
 
 TEST(MigrateTest, ForeignKeysCascadeAndNullify) {
   TempDir dir;
-  auto db = Database::open(dir.path() / "orvanta.db");
+  auto db = open_profile(dir.path() / "orvanta.db");
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->exec(R"sql(
     INSERT INTO workspaces (id, name, created_at) VALUES ('w', 'W', 't');
@@ -244,7 +244,7 @@ TEST(MigrateTest, UnopenablePathFails) {
   TempDir dir;
   const auto file = dir.path() / "plain";
   { Database db = raw_open(file); }  // a regular file where a directory is needed
-  auto db = Database::open(file / "orvanta.db");
+  auto db = open_profile(file / "orvanta.db");
   ASSERT_FALSE(db);
   EXPECT_EQ(db.error(), "unable to open database file");
 }

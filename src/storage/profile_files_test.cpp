@@ -58,7 +58,7 @@ TEST(ProfileFilesTest, OnlyTheOwnerMayReadTheProfile) {
       other = make_old_profile(dir);
       ASSERT_EQ(mode_of(dir / "orvanta.db-wal"), 0644u);
     }
-    auto db = Database::open(dir / "orvanta.db");
+    auto db = open_profile(dir / "orvanta.db");
     ASSERT_TRUE(db) << db.error();
     ASSERT_TRUE(db->exec("INSERT INTO settings (key, value) VALUES ('written', '1')"));
     EXPECT_EQ(mode_of(dir), 0700u);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "storage/database.h"
+#include "storage/migrations.h"
 
 namespace storage::testing {
 
@@ -63,7 +64,7 @@ inline void refuse_writes(Database& db, std::string_view event, std::string_view
 class TestProfile {
  public:
   TestProfile() {
-    auto opened = Database::open(dir_.path() / "orvanta.db");
+    auto opened = open_profile(dir_.path() / "orvanta.db");
     if (!opened) {
       ADD_FAILURE() << opened.error();
       return;

@@ -50,17 +50,16 @@ Result<void> for_each_row(storage::Database& db, const VaultKey& key, std::vecto
   auto opener = Opener::create(key);
   if (!opener) return fail(std::move(opener).error());
   std::string plaintext;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return {};
-    const std::string_view row_id = stmt->blob_view(0);
+  auto rows = stmt->rows();
+  for (const storage::Statement& row : rows) {
+    const std::string_view row_id = row.blob_view(0);
     Result<bool> readable = false;
-    if (open_row(*opener, stmt->blob_view(1), stmt->blob_view(2), plaintext)) readable = read(row_id, plaintext);
+    if (open_row(*opener, row.blob_view(1), row.blob_view(2), plaintext)) readable = read(row_id, plaintext);
     wipe(plaintext);
     if (!readable) return fail(std::move(readable).error());
     if (!*readable && unreadable_ids != nullptr) unreadable_ids->emplace_back(row_id);
   }
+  return rows.status();
 }
 
 // Reads a decrypted row into a view: the direct reader, else the full decoder

@@ -36,7 +36,7 @@ VaultEntry login(std::string id, std::string title) {
 class EntryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = storage::Database::open(dir_.path() / "orvanta.db");
+    auto opened = storage::open_profile(dir_.path() / "orvanta.db");
     ASSERT_TRUE(opened) << opened.error();
     db_.emplace(std::move(*opened));
   }
