@@ -10,25 +10,30 @@
 namespace app {
 namespace {
 
-using Table = std::unordered_map<std::string_view, Handler>;
+using Table = std::unordered_map<std::string_view, const Command*>;
 
 Table build_table() {
   Table table;
   for (const auto& area : {core_commands(), settings_commands(), workspace_commands(), history_commands(),
                            privacy_commands(), vault_commands(), autofill_commands(), page_commands(),
                            configuration_commands()}) {
-    for (const Command& c : area) table.emplace(c.name, c.run);
+    for (const Command& c : area) table.emplace(c.name, &c);
   }
   return table;
 }
 
 }  // namespace
 
-Result<rpc::Json> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
+Result<rpc::Reply> Command::run(Core& core, const rpc::Value& args) const {
+  if (reply_ != nullptr) return reply_(core, args);
+  return value_(core, args);
+}
+
+Result<rpc::Reply> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
   static const Table kTable = build_table();
   const auto it = kTable.find(cmd);
   if (it == kTable.end()) return fail(fmt::format("unknown command `{}`", cmd));
-  return it->second(core, args);
+  return it->second->run(core, args);
 }
 
 }  // namespace app

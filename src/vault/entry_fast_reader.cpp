@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "rpc/json_writer.h"
 #include "vault/entry_members.h"
 
 namespace vault {
@@ -402,17 +401,12 @@ class Reader {
 // The full reader refuses text that is not UTF-8; so must this one.
 bool is_utf8(std::string_view text) { return is_ascii(text) || base::is_valid_utf8(text); }
 
+void unescape_json_text(std::string_view inside, std::string& out) { Reader::unescape(inside, out); }
+
 bool read_entry_fast(std::string_view text, VaultEntry& out) {
   if (!is_utf8(text)) return false;
   out = VaultEntry{};
   return Reader(text).entry(&out, nullptr);
-}
-
-bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
-  EntryView view;
-  if (!read_entry_view(text, view)) return false;
-  out = summarize_view(view);
-  return true;
 }
 
 bool read_entry_view(std::string_view text, EntryView& out) {
@@ -420,67 +414,6 @@ bool read_entry_view(std::string_view text, EntryView& out) {
   if (Reader(text).stored_form(out)) return true;
   out.related_urls.clear();  // optional: absent means none
   return Reader(text).entry(nullptr, &out);
-}
-
-std::string_view EntryText::value(std::string& scratch) const {
-  if (form_ != Form::kEscaped) return text_;
-  Reader::unescape(text_, scratch);
-  return scratch;
-}
-
-bool EntryText::append_json(std::string& out) const {
-  if (form_ == Form::kPlain) {
-    // Checked by the reader: no quotation mark, backslash or control
-    // character, and UTF-8; the writer would copy it as it is.
-    out += '"';
-    out.append(text_);
-    out += '"';
-    return true;
-  }
-  std::string scratch;
-  return rpc::append_json_string(out, value(scratch));
-}
-
-void view_entry(const VaultEntry& entry, EntryView& out) {
-  for (const members::EntryMember& m : members::kEntry) {
-    if (m.view_text != nullptr) out.*m.view_text = EntryText::from_value(entry.*m.text);
-    if (m.view_list != nullptr) {
-      (out.*m.view_list).clear();
-      for (const std::string& text : entry.*m.list) (out.*m.view_list).push_back(EntryText::from_value(text));
-    }
-  }
-  out.field_labels.clear();
-  for (const VaultField& field : entry.fields) out.field_labels.push_back(EntryText::from_value(field.label));
-}
-
-VaultEntrySummary summarize_view(const EntryView& view) {
-  std::string scratch;
-  auto text = [&](const EntryText& t) { return std::string(t.value(scratch)); };
-  VaultEntrySummary summary{text(view.id), text(view.title), text(view.site_url), view.field_labels.size(), {},
-                            text(view.updated_at)};
-  summary.field_labels.reserve(view.field_labels.size());
-  for (const EntryText& label : view.field_labels) summary.field_labels.push_back(text(label));
-  return summary;
-}
-
-bool append_summary_json(std::string& out, const EntryView& view) {
-  out += "{\"field_count\":";
-  out += std::to_string(view.field_labels.size());
-  out += ",\"field_labels\":[";
-  for (std::size_t i = 0; i < view.field_labels.size(); ++i) {
-    if (i != 0) out += ',';
-    if (!view.field_labels[i].append_json(out)) return false;
-  }
-  out += "],\"id\":";
-  if (!view.id.append_json(out)) return false;
-  out += ",\"site_url\":";
-  if (!view.site_url.append_json(out)) return false;
-  out += ",\"title\":";
-  if (!view.title.append_json(out)) return false;
-  out += ",\"updated_at\":";
-  if (!view.updated_at.append_json(out)) return false;
-  out += '}';
-  return true;
 }
 
 }  // namespace vault
