@@ -16,6 +16,7 @@
 #include "vault/entry.h"
 #include "vault/entry_store.h"
 #include "vault/keying.h"
+#include "vault/secret_string.h"
 #include "vault/session.h"
 #include "vault/summary_json.h"
 #include "vault/vault_page.h"
@@ -24,15 +25,6 @@ namespace app {
 namespace {
 
 using rpc::Json;
-
-// A master password read from the request, wiped when the handler ends.
-struct Password {
-  explicit Password(std::string t) : text(std::move(t)) {}
-  Password(const Password&) = delete;
-  Password& operator=(const Password&) = delete;
-  ~Password() { vault::wipe(text); }
-  std::string text;
-};
 
 // {"configured": .., "entries": [], "unlocked": .., "unreadable_entry_ids": []}
 Json state(bool configured, bool unlocked) {
@@ -81,11 +73,11 @@ Result<Json> run_vault_is_configured(Core& core, const rpc::Value&) {
 Result<Json> run_vault_setup(Core& core, const rpc::Value& args) {
   auto password = rpc::arg_str_either(args, "masterPassword", "master_password");
   if (!password) return fail(std::move(password).error());
-  const Password master{std::move(*password)};
-  const Password confirm{rpc::arg_str_opt_either(args, "masterPasswordConfirm", "master_password_confirm")
-                             .value_or(master.text)};
+  const vault::SecretString master{std::move(*password)};
+  const vault::SecretString confirm{rpc::arg_str_opt_either(args, "masterPasswordConfirm", "master_password_confirm")
+                                        .value_or(master.text())};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    if (auto ok = vault::setup(db, core.vault(), master.text, confirm.text); !ok) return fail(std::move(ok).error());
+    if (auto ok = vault::setup(db, core.vault(), master.text(), confirm.text()); !ok) return fail(std::move(ok).error());
     return state(true, true);
   });
 }
@@ -95,9 +87,9 @@ Result<Json> run_vault_setup(Core& core, const rpc::Value& args) {
 Result<rpc::Reply> run_vault_unlock(Core& core, const rpc::Value& args) {
   auto password = rpc::arg_str_either(args, "masterPassword", "master_password");
   if (!password) return fail(std::move(password).error());
-  const Password master{std::move(*password)};
+  const vault::SecretString master{std::move(*password)};
   return with_db(core, [&](storage::Database& db) -> Result<rpc::Reply> {
-    if (auto ok = vault::unlock(db, core.vault(), master.text); !ok) return fail(std::move(ok).error());
+    if (auto ok = vault::unlock(db, core.vault(), master.text()); !ok) return fail(std::move(ok).error());
     return listed_state(core, db, true);
   });
 }
