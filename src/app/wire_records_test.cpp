@@ -17,6 +17,17 @@ TEST(ContentBlockRuleTest, JsonKeepsMemberOrderAndDropsEmptyExclusions) {
   EXPECT_EQ(to_json(without).dump(), R"({"url_filter":"||a.example/p","category":"fingerprint"})");
 }
 
+TEST(WireRecordsTest, HistoryEntryKeepsMemberOrder) {
+  const history::HistoryEntry entry{"v32026-03-10T11:00:00+00:00https://3.example/", "https://3.example/", "Zed",
+                                    "2026-03-10T11:00:00+00:00", "ws-1", "Personal", "3.example"};
+  EXPECT_EQ(rpc::to_json_text(to_json(entry)),
+            R"({"id":"v32026-03-10T11:00:00+00:00https://3.example/","url":"https://3.example/","title":"Zed",)"
+            R"("visited_at":"2026-03-10T11:00:00+00:00","workspace_id":"ws-1","workspace_name":"Personal",)"
+            R"("host":"3.example"})");
+  EXPECT_EQ(rpc::to_json_text(to_json(history::HistoryEntry{"x", "", "", "", std::nullopt, std::nullopt, ""})),
+            R"({"id":"x","url":"","title":"","visited_at":"","workspace_id":null,"workspace_name":null,"host":""})");
+}
+
 // A record's value and its streamed text come from one description: they are
 // the same bytes, whichever optional members are present.
 TEST(WireRecordsTest, StreamedRecordIsWhatTheValueWrites) {

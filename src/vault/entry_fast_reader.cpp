@@ -143,12 +143,25 @@ class Reader {
   // then reads: the texts are checked alike, so whatever this takes, entry()
   // takes too, with the same view.
   bool stored_form(EntryView& view) {
-    return literal(R"({"id":)") && stored_text(&view.id) && literal(R"(,"title":)") && stored_text(&view.title) &&
-           literal(R"(,"site_url":)") && stored_text(&view.site_url) && literal(R"(,"fields":[)") &&
-           stored_fields(view.field_labels) && literal(R"(,"notes":)") && stored_text(nullptr) &&
-           literal(R"(,"related_urls":[)") && stored_texts(view.related_urls) && literal(R"(,"created_at":)") &&
-           stored_text(nullptr) && literal(R"(,"updated_at":)") && stored_text(&view.updated_at) && literal("}") &&
-           p_ == end_;
+    char before = '{';
+    for (const members::EntryMember& m : members::kEntry) {
+      if (!stored_key(before, m.name)) return false;
+      before = ',';
+      bool read = false;
+      switch (m.type) {
+        case members::Type::kText:
+          read = stored_text(m.view_text != nullptr ? &(view.*m.view_text) : nullptr);
+          break;
+        case members::Type::kFields:
+          read = literal("[") && stored_fields(view.field_labels);
+          break;
+        case members::Type::kTextList:
+          read = literal("[") && stored_texts(m.view_list != nullptr ? &(view.*m.view_list) : nullptr);
+          break;
+      }
+      if (!read) return false;
+    }
+    return literal("}") && p_ == end_;
   }
 
   // Decodes the inside of a checked JSON string (no quotation marks) into
@@ -181,26 +194,39 @@ class Reader {
     return true;
   }
 
+  // `before` (the object's `{` or a `,`), then `"name":`.
+  bool stored_key(char before, std::string_view name) {
+    const std::size_t size = name.size() + 4;
+    if (static_cast<std::size_t>(end_ - p_) < size || p_[0] != before || p_[1] != '"' ||
+        !same(std::string_view(p_ + 2, name.size()), name) || p_[size - 2] != '"' || p_[size - 1] != ':') {
+      return false;
+    }
+    p_ += size;
+    return true;
+  }
+
   // After "[": the fields of the stored form and "]".
   bool stored_fields(std::vector<EntryText>& labels) {
     labels.clear();
     if (literal("]")) return true;
     do {
-      if (!literal(R"({"id":)") || !stored_text(nullptr) || !literal(R"(,"label":)") ||
-          !stored_text(&labels.emplace_back()) || !literal(R"(,"value":)") || !stored_text(nullptr) ||
-          !literal(R"(,"kind":)") || !stored_text(nullptr) || !literal("}")) {
-        return false;
+      EntryText* label = &labels.emplace_back();
+      char before = '{';
+      for (const members::FieldMember& m : members::kField) {
+        if (!stored_key(before, m.name) || !stored_text(m.viewed ? label : nullptr)) return false;
+        before = ',';
       }
+      if (!literal("}")) return false;
     } while (literal(","));
     return literal("]");
   }
 
-  // After "[": strings and "]".
-  bool stored_texts(std::vector<EntryText>& texts) {
-    texts.clear();
+  // After "[": strings and "]", kept as views in `texts` unless it is null.
+  bool stored_texts(std::vector<EntryText>* texts) {
+    if (texts != nullptr) texts->clear();
     if (literal("]")) return true;
     do {
-      if (!stored_text(&texts.emplace_back())) return false;
+      if (!stored_text(texts != nullptr ? &texts->emplace_back() : nullptr)) return false;
     } while (literal(","));
     return literal("]");
   }
