@@ -101,18 +101,18 @@ Result<Json> run_vault_should_offer_save(Core& core, const rpc::Value& args) {
   if (!host) return fail(std::move(host).error());
   const std::string page_url = rpc::arg_str_opt(args, "pageUrl").value_or("");
   const std::string username = rpc::arg_str_opt(args, "username").value_or("");
-  const SecretArg password{rpc::arg_str_opt(args, "password").value_or("")};
+  const vault::SecretString password{rpc::arg_str_opt(args, "password").value_or("")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto offer = login_autofill::should_offer_save(db, *host, page_url, password.text, std::cerr);
+    auto offer = login_autofill::should_offer_save(db, *host, page_url, password.text(), std::cerr);
     if (!offer) return fail(std::move(offer).error());
     if (!*offer) return Json(false);
     // Without the key stored logins cannot be compared: offer.
     if (!core.vault().is_unlocked()) return Json(true);
     auto current = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<bool> {
       if (!base::trim_unicode_whitespace(username).empty()) {
-        return login_autofill::entry_already_current(db, key, *host, username, password.text);
+        return login_autofill::entry_already_current(db, key, *host, username, password.text());
       }
-      return login_autofill::host_already_stores_password(db, key, *host, password.text);
+      return login_autofill::host_already_stores_password(db, key, *host, password.text());
     });
     if (!current) return fail(std::move(current).error());
     if (*current) login_autofill::note_no_offer(std::cerr, *host, "already stored unchanged");
