@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wire_records.h"
 #include "content_blocking/rules.h"
 #include "rpc/json.h"
 #include "rpc/json_writer.h"
@@ -26,7 +27,7 @@ void run(benchmark::State& state, const content_blocking::RuleSettings& settings
   std::size_t bytes = 0;
   for (auto _ : state) {
     rpc::Json rules = rpc::Json::array();
-    for (const auto& rule : content_blocking::build_rules(settings)) rules.push_back(content_blocking::to_json(rule));
+    for (const auto& rule : content_blocking::build_rules(settings)) rules.push_back(app::wire::to_json(rule));
     std::string out;
     if (!rpc::append_json(out, rules)) state.SkipWithError("not written");
     bytes = out.size();

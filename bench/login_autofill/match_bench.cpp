@@ -101,7 +101,7 @@ void BM_MatchLoginsCommand(benchmark::State& state) {
   for (auto _ : state) {
     auto result = app::dispatch(*p.core, "vault_match_logins", args);
     if (!result) return state.SkipWithError(result.error().c_str());
-    matches = result->size();
+    matches = result->value().size();
     benchmark::DoNotOptimize(result);
   }
   state.counters["matches"] = static_cast<double>(matches);

@@ -77,9 +77,9 @@ PageProfile& profile() {
 Result<rpc::Json> reference_answer(app::Core& core, std::string_view cmd, const char* lang) {
   const bool history = cmd == "render_history_page";
   auto rows = app::dispatch(core, history ? "history_list" : "list_bookmarks", rpc::Value::object());
-  if (!rows) return rows;
-  const std::string page =
-      history ? internal_pages::build_history_html(*rows) : internal_pages::build_bookmarks_html(*rows);
+  if (!rows) return fail(std::move(rows).error());
+  const std::string page = history ? internal_pages::build_history_html(rows->value())
+                                   : internal_pages::build_bookmarks_html(rows->value());
   return internal_pages::finish_page(page, lang, internal_pages::Localization::kTranslate);
 }
 

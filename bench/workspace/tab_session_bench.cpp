@@ -127,7 +127,7 @@ Round run_service(const std::filesystem::path& dir) {
   const auto call = [&](std::string_view cmd, const rpc::Value& args) {
     auto result = app::dispatch(**core, cmd, args);
     if (!result) die(fmt::format("{}: {}", cmd, result.error()));
-    return std::move(*result);
+    return result->value();
   };
 
   Round round;

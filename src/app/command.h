@@ -8,16 +8,27 @@
 
 #include "base/result.h"
 #include "rpc/json_fwd.h"
+#include "rpc/reply.h"
 
 namespace app {
 
 class Core;
 
+// A handler answers a value, or a reply that may be written text.
 using Handler = Result<rpc::Json> (*)(Core& core, const rpc::Value& args);
+using ReplyHandler = Result<rpc::Reply> (*)(Core& core, const rpc::Value& args);
 
 struct Command {
+  constexpr Command(std::string_view command_name, Handler handler) : name(command_name), value_(handler) {}
+  constexpr Command(std::string_view command_name, ReplyHandler handler) : name(command_name), reply_(handler) {}
+
+  Result<rpc::Reply> run(Core& core, const rpc::Value& args) const;
+
   std::string_view name;
-  Handler run;
+
+ private:
+  Handler value_ = nullptr;
+  ReplyHandler reply_ = nullptr;
 };
 
 // The commands of each area, one table per file of handlers.

@@ -24,21 +24,13 @@
 #include "rpc/json.h"
 #include "vault/cipher.h"
 #include "vault/entry_store.h"
+#include "vault/secret_string.h"
 #include "vault/session.h"
 
 namespace app {
 namespace {
 
 using rpc::Json;
-
-// A password read from the request, wiped when the handler ends.
-struct SecretArg {
-  explicit SecretArg(std::string t) : text(std::move(t)) {}
-  SecretArg(const SecretArg&) = delete;
-  SecretArg& operator=(const SecretArg&) = delete;
-  ~SecretArg() { vault::wipe(text); }
-  std::string text;
-};
 
 Result<Json> run_vault_autofill_script(Core&, const rpc::Value&) {
   return Json(std::string(login_autofill::probe_script()));
@@ -109,18 +101,18 @@ Result<Json> run_vault_should_offer_save(Core& core, const rpc::Value& args) {
   if (!host) return fail(std::move(host).error());
   const std::string page_url = rpc::arg_str_opt(args, "pageUrl").value_or("");
   const std::string username = rpc::arg_str_opt(args, "username").value_or("");
-  const SecretArg password{rpc::arg_str_opt(args, "password").value_or("")};
+  const vault::SecretString password{rpc::arg_str_opt(args, "password").value_or("")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    auto offer = login_autofill::should_offer_save(db, *host, page_url, password.text, std::cerr);
+    auto offer = login_autofill::should_offer_save(db, *host, page_url, password.text(), std::cerr);
     if (!offer) return fail(std::move(offer).error());
     if (!*offer) return Json(false);
     // Without the key stored logins cannot be compared: offer.
     if (!core.vault().is_unlocked()) return Json(true);
     auto current = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<bool> {
       if (!base::trim_unicode_whitespace(username).empty()) {
-        return login_autofill::entry_already_current(db, key, *host, username, password.text);
+        return login_autofill::entry_already_current(db, key, *host, username, password.text());
       }
-      return login_autofill::host_already_stores_password(db, key, *host, password.text);
+      return login_autofill::host_already_stores_password(db, key, *host, password.text());
     });
     if (!current) return fail(std::move(current).error());
     if (*current) login_autofill::note_no_offer(std::cerr, *host, "already stored unchanged");
@@ -132,11 +124,11 @@ Result<Json> run_vault_find_login_update(Core& core, const rpc::Value& args) {
   auto host = rpc::arg_str(args, "host");
   if (!host) return fail(std::move(host).error());
   const std::string username = rpc::arg_str_opt(args, "username").value_or("");
-  const SecretArg current_password{rpc::arg_str_opt(args, "currentPassword").value_or("")};
+  const vault::SecretString current_password{rpc::arg_str_opt(args, "currentPassword").value_or("")};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
     return vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) -> Result<Json> {
       auto found = login_autofill::find_entry_for_update(db, key, *host, username);
-      if (found && !*found) found = login_autofill::find_entry_by_password(db, key, *host, current_password.text);
+      if (found && !*found) found = login_autofill::find_entry_by_password(db, key, *host, current_password.text());
       if (!found) return fail(std::move(found).error());
       if (!*found) return Json();
       return vault::to_json(vault::summarize_entry(**found));

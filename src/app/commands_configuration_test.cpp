@@ -33,7 +33,7 @@ class ConfigurationCommandsTest : public ::testing::Test {
   std::string render(const rpc::Value& args = rpc::Value::object()) {
     auto r = dispatch(*core_, "render_configuration_page", args);
     EXPECT_TRUE(r) << r.error();
-    return r ? (*r)["html"].get<std::string>() : "";
+    return r ? r->value()["html"].get<std::string>() : "";
   }
 
   storage::testing::TempDir dir_;
@@ -53,7 +53,7 @@ TEST_F(ConfigurationCommandsTest, PageIsTranslatedAndNeverHoldsTheKey) {
   // Opening the profile moved the legacy key into its provider's key.
   auto key = dispatch(*core_, "get_setting", rpc::Value{{"key", "ai_key_openai"}});
   ASSERT_TRUE(key);
-  EXPECT_EQ(*key, "sk-secret-legacy-123");
+  EXPECT_EQ(key->value(), "sk-secret-legacy-123");
 }
 
 TEST_F(ConfigurationCommandsTest, StoredCalmGreenSelectsNoTheme) {
@@ -61,7 +61,7 @@ TEST_F(ConfigurationCommandsTest, StoredCalmGreenSelectsNoTheme) {
   const std::string html = render();
   EXPECT_NE(html.find("\"themeId\":\"calm-green\""), std::string::npos);
   EXPECT_EQ(html.find("\" selected>Emerald"), std::string::npos);
-  EXPECT_EQ(*dispatch(*core_, "get_theme", rpc::Value()), "emerald-canopy");
+  EXPECT_EQ(dispatch(*core_, "get_theme", rpc::Value())->value(), "emerald-canopy");
 }
 
 TEST_F(ConfigurationCommandsTest, RenderArgumentsOfTheWrongTypeCountAsAbsent) {

@@ -4,6 +4,7 @@
 
 #include "app/command.h"
 #include "app/core.h"
+#include "app/wire_records.h"
 #include "data/settings.h"
 #include "history/suggestions.h"
 #include "history/visits.h"
@@ -37,7 +38,7 @@ Result<Json> run_history_list(Core& core, const rpc::Value&) {
     auto entries = history::load_browsing_history(db);
     if (!entries) return fail(std::move(entries).error());
     Json list = Json::array();
-    for (const auto& e : *entries) list.push_back(history::to_json(e));
+    for (const auto& e : *entries) list.push_back(wire::to_json(e));
     return list;
   });
 }
@@ -55,7 +56,7 @@ Result<Json> run_omnibox_suggestions(Core& core, const rpc::Value& args) {
     auto suggestions = history::query_omnibox_suggestions(db, query);
     if (!suggestions) return fail(std::move(suggestions).error());
     Json list = Json::array();
-    for (const auto& s : *suggestions) list.push_back(history::to_json(s));
+    for (const auto& s : *suggestions) list.push_back(wire::to_json(s));
     return list;
   });
 }

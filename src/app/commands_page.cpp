@@ -7,6 +7,7 @@
 #include "app/command.h"
 #include "app/core.h"
 #include "app/page_render.h"
+#include "app/wire_records.h"
 #include "data/allowlist.h"
 #include "data/bookmarks.h"
 #include "data/settings.h"
@@ -16,7 +17,8 @@
 #include "internal_pages/privacy_page.h"
 #include "internal_pages/render.h"
 #include "rpc/json.h"
-#include "rpc/json_writer.h"
+#include "rpc/record_members.h"
+#include "rpc/reply.h"
 
 namespace app {
 namespace {
@@ -67,58 +69,39 @@ Result<std::string> page_language(storage::Database& db) {
 // The list pages carry hundreds of kilobytes of rows: their answers are
 // written as text while the rows are read, instead of building the rows as a
 // tree, writing them, translating the whole page and escaping it again.
-// `row_bytes(item)` estimates the data of an item's row, which
-// `write_row(answer, item)` writes.
-template <class Items, class RowBytes, class WriteRow>
-Result<Json> list_page_answer(storage::Database& db, internal_pages::ListPage page, const Items& items,
-                              RowBytes row_bytes, WriteRow write_row) {
+// `row_bytes(item)` estimates the data of an item's row, which is written
+// from its record's `members`, as its to_json is.
+template <class Items, class RowBytes, class Members>
+Result<rpc::Reply> list_page_answer(storage::Database& db, internal_pages::ListPage page, const Items& items,
+                                    RowBytes row_bytes, const Members& members) {
   auto language = page_language(db);
   if (!language) return fail(std::move(language).error());
   std::size_t data_bytes = 0;
   for (const auto& item : items) data_bytes += row_bytes(item);
   internal_pages::ListPageAnswer answer(page, *language, data_bytes);
-  for (const auto& item : items) {
-    answer.begin_row();
-    write_row(answer, item);
-    answer.end_row();
-  }
-  return rpc::written_json(std::move(answer).finish());
+  for (const auto& item : items) rpc::write_record(answer.rows(), item, members);
+  return rpc::Reply::written(std::move(answer).finish());
 }
 
-Result<Json> run_render_history_page(Core& core, const rpc::Value&) {
-  return with_db(core, [](storage::Database& db) -> Result<Json> {
+Result<rpc::Reply> run_render_history_page(Core& core, const rpc::Value&) {
+  return with_db(core, [](storage::Database& db) -> Result<rpc::Reply> {
     auto entries = history::load_browsing_history(db);
     if (!entries) return fail(std::move(entries).error());
     return list_page_answer(
         db, internal_pages::ListPage::kHistory, *entries,
         [](const history::HistoryEntry& e) { return 160 + e.url.size() + e.title.size() + e.host.size(); },
-        [](internal_pages::ListPageAnswer& answer, const history::HistoryEntry& e) {
-          answer.text("id", e.id);
-          answer.text("url", e.url);
-          answer.text("title", e.title);
-          answer.text("visited_at", e.visited_at);
-          answer.optional_text("workspace_id", e.workspace_id);
-          answer.optional_text("workspace_name", e.workspace_name);
-          answer.text("host", e.host);
-        });
+        wire::kHistoryEntry);
   });
 }
 
-Result<Json> run_render_bookmarks_page(Core& core, const rpc::Value&) {
-  return with_db(core, [](storage::Database& db) -> Result<Json> {
+Result<rpc::Reply> run_render_bookmarks_page(Core& core, const rpc::Value&) {
+  return with_db(core, [](storage::Database& db) -> Result<rpc::Reply> {
     auto items = data::list_bookmarks(db);
     if (!items) return fail(std::move(items).error());
     return list_page_answer(
         db, internal_pages::ListPage::kBookmarks, *items,
         [](const data::BookmarkListItem& b) { return 160 + b.url.size() + b.title.size(); },
-        [](internal_pages::ListPageAnswer& answer, const data::BookmarkListItem& b) {
-          answer.text("id", b.id);
-          answer.optional_text("workspace_id", b.workspace_id);
-          answer.optional_text("workspace_name", b.workspace_name);
-          answer.text("url", b.url);
-          answer.text("title", b.title);
-          answer.text("created_at", b.created_at);
-        });
+        wire::kBookmarkListItem);
   });
 }
 

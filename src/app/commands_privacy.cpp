@@ -6,6 +6,7 @@
 #include "app/arg_helpers.h"
 #include "app/command.h"
 #include "app/core.h"
+#include "app/wire_records.h"
 #include "content_blocking/rules.h"
 #include "data/allowlist.h"
 #include "data/settings.h"
@@ -105,7 +106,7 @@ Result<Json> run_content_block_rules(Core& core, const rpc::Value&) {
     if (!settings) return fail(std::move(settings).error());
     Json rules = Json::array();
     for (const auto& rule : content_blocking::build_rules(*settings)) {
-      rules.push_back(content_blocking::to_json(rule));
+      rules.push_back(wire::to_json(rule));
     }
     return rules;
   });

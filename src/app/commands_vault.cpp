@@ -10,11 +10,13 @@
 #include "app/core.h"
 #include "rpc/args.h"
 #include "rpc/json.h"
-#include "rpc/json_writer.h"
+#include "rpc/json_stream.h"
+#include "rpc/reply.h"
 #include "vault/cipher.h"
 #include "vault/entry.h"
 #include "vault/entry_store.h"
 #include "vault/keying.h"
+#include "vault/secret_string.h"
 #include "vault/session.h"
 #include "vault/summary_json.h"
 #include "vault/vault_page.h"
@@ -23,15 +25,6 @@ namespace app {
 namespace {
 
 using rpc::Json;
-
-// A master password read from the request, wiped when the handler ends.
-struct Password {
-  explicit Password(std::string t) : text(std::move(t)) {}
-  Password(const Password&) = delete;
-  Password& operator=(const Password&) = delete;
-  ~Password() { vault::wipe(text); }
-  std::string text;
-};
 
 // {"configured": .., "entries": [], "unlocked": .., "unreadable_entry_ids": []}
 Json state(bool configured, bool unlocked) {
@@ -49,17 +42,24 @@ Json state(bool configured, bool unlocked) {
 // so that the shell can offer to delete them. Written as text as the rows
 // are read: with many entries, building the answer as a tree and writing it
 // again cost several times the decryption itself.
-Result<Json> listed_state(Core& core, storage::Database& db, bool configured) {
-  std::string out = configured ? R"({"configured":true,"entries":[)" : R"({"configured":false,"entries":[)";
+Result<rpc::Reply> listed_state(Core& core, storage::Database& db, bool configured) {
+  std::string out;
+  rpc::JsonStream json(out);
+  json.object_begin();
+  json.attribute("configured", configured);
+  json.attribute_begin("entries");
+  json.array_begin();
   std::vector<std::string> unreadable;
   auto listed = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
-    return vault::append_summaries_json(db, key, out, "vault entry is not valid UTF-8", &unreadable);
+    return vault::write_summaries(json, db, key, "vault entry is not valid UTF-8", &unreadable);
   });
   if (!listed) return fail(std::move(listed).error());
-  out += R"(],"unlocked":true,"unreadable_entry_ids":)";
-  vault::append_id_list_json(out, unreadable);
-  out += '}';
-  return rpc::written_json(std::move(out));
+  json.array_end();
+  json.attribute("unlocked", true);
+  json.attribute_begin("unreadable_entry_ids");
+  vault::write_id_list(json, unreadable);
+  json.object_end();
+  return rpc::Reply::written(std::move(out));
 }
 
 Result<Json> run_vault_is_configured(Core& core, const rpc::Value&) {
@@ -73,23 +73,23 @@ Result<Json> run_vault_is_configured(Core& core, const rpc::Value&) {
 Result<Json> run_vault_setup(Core& core, const rpc::Value& args) {
   auto password = rpc::arg_str_either(args, "masterPassword", "master_password");
   if (!password) return fail(std::move(password).error());
-  const Password master{std::move(*password)};
-  const Password confirm{rpc::arg_str_opt_either(args, "masterPasswordConfirm", "master_password_confirm")
-                             .value_or(master.text)};
+  const vault::SecretString master{std::move(*password)};
+  const vault::SecretString confirm{rpc::arg_str_opt_either(args, "masterPasswordConfirm", "master_password_confirm")
+                                        .value_or(master.text())};
   return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    if (auto ok = vault::setup(db, core.vault(), master.text, confirm.text); !ok) return fail(std::move(ok).error());
+    if (auto ok = vault::setup(db, core.vault(), master.text(), confirm.text()); !ok) return fail(std::move(ok).error());
     return state(true, true);
   });
 }
 
 // The listing runs under the key just stored; when it fails the command fails
 // although the vault stays unlocked.
-Result<Json> run_vault_unlock(Core& core, const rpc::Value& args) {
+Result<rpc::Reply> run_vault_unlock(Core& core, const rpc::Value& args) {
   auto password = rpc::arg_str_either(args, "masterPassword", "master_password");
   if (!password) return fail(std::move(password).error());
-  const Password master{std::move(*password)};
-  return with_db(core, [&](storage::Database& db) -> Result<Json> {
-    if (auto ok = vault::unlock(db, core.vault(), master.text); !ok) return fail(std::move(ok).error());
+  const vault::SecretString master{std::move(*password)};
+  return with_db(core, [&](storage::Database& db) -> Result<rpc::Reply> {
+    if (auto ok = vault::unlock(db, core.vault(), master.text()); !ok) return fail(std::move(ok).error());
     return listed_state(core, db, true);
   });
 }
@@ -110,9 +110,9 @@ Result<Json> run_vault_reset(Core& core, const rpc::Value&) {
 }
 
 // Whether the vault is unlocked is read before the database lock is taken.
-Result<Json> run_vault_get_state(Core& core, const rpc::Value&) {
+Result<rpc::Reply> run_vault_get_state(Core& core, const rpc::Value&) {
   const bool unlocked = core.vault().is_unlocked();
-  return with_db(core, [&](storage::Database& db) -> Result<Json> {
+  return with_db(core, [&](storage::Database& db) -> Result<rpc::Reply> {
     auto configured = vault::vault_is_configured(db);
     if (!configured) return fail(std::move(configured).error());
     if (!unlocked) return state(*configured, false);
@@ -162,12 +162,12 @@ Result<Json> run_vault_delete_entry(Core& core, const rpc::Value& args) {
 // is never translated, and its answer is written directly: the document
 // is large and its only variable part, the Base64 page data, needs no
 // escaping.
-Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
+Result<rpc::Reply> run_render_vault_page(Core& core, const rpc::Value& args) {
   std::string status_message = rpc::arg_str_opt(args, "statusMessage").value_or("");
   const bool status_ok = rpc::arg_bool(args, "statusOk", true);
   std::optional<std::string> edit_id = rpc::arg_str_opt(args, "editId");
   if (edit_id && edit_id->empty()) edit_id.reset();
-  return with_db(core, [&](storage::Database& db) -> Result<Json> {
+  return with_db(core, [&](storage::Database& db) -> Result<rpc::Reply> {
     std::optional<vault::VaultEntry> edit_entry;
     if (edit_id) {
       auto entry = vault::with_vault_key(core.vault(), db, [&](const vault::VaultKey& key) {
@@ -179,7 +179,7 @@ Result<Json> run_render_vault_page(Core& core, const rpc::Value& args) {
     if (!init) return fail(std::move(init).error());
     auto reply = vault::render_page_reply(*init);
     if (!reply) return fail(std::move(reply).error());
-    return rpc::written_json(std::move(*reply));
+    return rpc::Reply::written(std::move(*reply));
   });
 }
 

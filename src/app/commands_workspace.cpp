@@ -11,6 +11,7 @@
 #include "app/arg_helpers.h"
 #include "app/command.h"
 #include "app/core.h"
+#include "app/wire_records.h"
 #include "data/bookmarks.h"
 #include "data/home_shortcuts.h"
 #include "data/tabs.h"
@@ -50,14 +51,7 @@ Json to_json(const data::Bookmark& b) {
               {"created_at", b.created_at}};
 }
 
-Json to_json(const data::BookmarkListItem& b) {
-  return Json{{"id", b.id},
-              {"workspace_id", optional_text(b.workspace_id)},
-              {"workspace_name", optional_text(b.workspace_name)},
-              {"url", b.url},
-              {"title", b.title},
-              {"created_at", b.created_at}};
-}
+using wire::to_json;
 
 Json to_json(const data::HomeShortcut& s) {
   return Json{{"id", s.id},

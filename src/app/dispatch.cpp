@@ -10,12 +10,12 @@
 namespace app {
 namespace {
 
-using Table = std::unordered_map<std::string_view, Handler>;
+using Table = std::unordered_map<std::string_view, const Command*>;
 
 Table build_table() {
   Table table;
   for (const auto& area : command_areas()) {
-    for (const Command& c : area) table.emplace(c.name, c.run);
+    for (const Command& c : area) table.emplace(c.name, &c);
   }
   return table;
 }
@@ -28,11 +28,16 @@ std::array<std::span<const Command>, 9> command_areas() {
           configuration_commands()};
 }
 
-Result<rpc::Json> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
+Result<rpc::Reply> Command::run(Core& core, const rpc::Value& args) const {
+  if (reply_ != nullptr) return reply_(core, args);
+  return value_(core, args);
+}
+
+Result<rpc::Reply> dispatch(Core& core, std::string_view cmd, const rpc::Value& args) {
   static const Table kTable = build_table();
   const auto it = kTable.find(cmd);
   if (it == kTable.end()) return fail(fmt::format("unknown command `{}`", cmd));
-  return it->second(core, args);
+  return it->second->run(core, args);
 }
 
 }  // namespace app

@@ -6,11 +6,12 @@
 #include "app/core.h"
 #include "base/result.h"
 #include "rpc/json_fwd.h"
+#include "rpc/reply.h"
 
 namespace app {
 
 // Runs the command named exactly `cmd` (case-sensitive, untrimmed) with its
 // arguments; "unknown command `cmd`" when no command has that name.
-Result<rpc::Json> dispatch(Core& core, std::string_view cmd, const rpc::Value& args);
+Result<rpc::Reply> dispatch(Core& core, std::string_view cmd, const rpc::Value& args);
 
 }  // namespace app

@@ -28,7 +28,7 @@ TEST(DispatchTest, PoisonedDatabaseLockFailsOnlyDatabaseCommands) {
 
   auto info = dispatch(**core, "core_info", rpc::Value());
   ASSERT_TRUE(info) << info.error();
-  EXPECT_EQ((*info)["schema"], 7);
+  EXPECT_EQ(info->value()["schema"], 7);
   EXPECT_TRUE(dispatch(**core, "ping", rpc::Value()));
 
   const rpc::Value args = {{"key", "theme"}, {"value", "x"}};

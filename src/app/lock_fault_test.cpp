@@ -70,12 +70,12 @@ TEST(LockFaultTest, EveryKindOfWriteRecoversOnceTheLockIsReleased) {
     // A read while the lock is held works and must not pin its snapshot.
     auto read = dispatch(**core, "get_setting", {{"key", "theme"}});
     ASSERT_TRUE(read) << read.error();
-    EXPECT_EQ(*read, "orvanta-park");
+    EXPECT_EQ(read->value(), "orvanta-park");
 
     other.commit();
     auto fresh = dispatch(**core, "get_setting", {{"key", "other"}});
     ASSERT_TRUE(fresh) << fresh.error();
-    EXPECT_EQ(*fresh, "committed");
+    EXPECT_EQ(fresh->value(), "committed");
     auto write = dispatch(**core, "set_setting", {{"key", "after"}, {"value", "1"}});
     EXPECT_TRUE(write) << write.error();
     auto db = (*core)->db().lock();

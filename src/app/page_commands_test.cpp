@@ -124,9 +124,9 @@ TEST_F(PageCommandsTest, ListPageAnswersAreTheTranslatedDocuments) {
       SCOPED_TRACE(std::string(page.cmd) + " in " + lang);
       auto rows = dispatch(*core_, page.rows_cmd, rpc::Value::object());
       ASSERT_TRUE(rows);
-      const Result<rpc::Json> want = internal_pages::finish_page(page.build(*rows), *lang ? lang : "en",
+      const Result<rpc::Json> want = internal_pages::finish_page(page.build(rows->value()), *lang ? lang : "en",
                                                                      internal_pages::Localization::kTranslate);
-      const Result<rpc::Json> got = dispatch(*core_, page.cmd, rpc::Value::object());
+      const Result<rpc::Reply> got = dispatch(*core_, page.cmd, rpc::Value::object());
       ASSERT_TRUE(got) << got.error();
       const std::string got_line = *rpc::response_line(7, got);
       const std::string want_line = *rpc::response_line(7, want);

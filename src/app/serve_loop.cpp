@@ -79,7 +79,7 @@ LineAnswer answer_line(Core& core, std::string_view raw, std::size_t line_number
     request = fail(std::string(kOutOfMemory));
   }
   if (!request) return protocol_error(request.error());
-  Result<rpc::Json> result = fail(std::string(kOutOfMemory));
+  Result<rpc::Reply> result = fail(std::string(kOutOfMemory));
   try {
     result = dispatch(core, request->cmd, request->args);
   } catch (const std::bad_alloc&) {

@@ -50,12 +50,4 @@ std::vector<ContentBlockRule> build_rules(const RuleSettings& settings) {
   return detail::build_rules_from(settings, kBlockedDomains, kFingerprintingDomains, kBlockedPaths);
 }
 
-rpc::Json to_json(const ContentBlockRule& rule) {
-  rpc::Json out = rpc::Json::object();
-  out["url_filter"] = rule.url_filter;
-  if (!rule.excluded_domains.empty()) out["excluded_domains"] = rule.excluded_domains;
-  out["category"] = rule.category;
-  return out;
-}
-
 }  // namespace content_blocking

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content_blocking/block_lists.h"
-#include "rpc/json_fwd.h"
 
 namespace content_blocking {
 
@@ -35,10 +34,6 @@ struct RuleSettings {
 // rule. Every rule carries a copy of the whole allowlist.
 std::vector<ContentBlockRule> build_rules(const RuleSettings& settings);
 
-
-// The rule as the shell reads it: url_filter, excluded_domains (left out when
-// empty), category.
-rpc::Json to_json(const ContentBlockRule& rule);
 
 namespace detail {
 // build_rules over given sources, so tests can check the essential-host

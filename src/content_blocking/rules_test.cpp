@@ -129,13 +129,5 @@ TEST(BuildRulesTest, SkipsProtectionEssentialEntriesOfEverySource) {
   EXPECT_EQ(filters, (std::vector<std::string>{"||ads.example^", "||fp.example^", "||site.example/ad/"}));
 }
 
-TEST(ContentBlockRuleTest, JsonKeepsMemberOrderAndDropsEmptyExclusions) {
-  const ContentBlockRule with = {"||a.example^", {"b.example", "a.example"}, "ads"};
-  const ContentBlockRule without = {"||a.example/p", {}, "fingerprint"};
-  EXPECT_EQ(to_json(with).dump(),
-            R"({"url_filter":"||a.example^","excluded_domains":["b.example","a.example"],"category":"ads"})");
-  EXPECT_EQ(to_json(without).dump(), R"({"url_filter":"||a.example/p","category":"fingerprint"})");
-}
-
 }  // namespace
 }  // namespace content_blocking

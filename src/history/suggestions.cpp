@@ -38,14 +38,6 @@ void rank(std::string_view query, std::vector<OmniboxSuggestion>& suggestions) {
 
 }  // namespace
 
-rpc::Json to_json(const OmniboxSuggestion& s) {
-  rpc::Json out = rpc::Json::object();
-  out["url"] = s.url;
-  out["title"] = s.title;
-  out["kind"] = s.kind;
-  return out;
-}
-
 Result<std::vector<OmniboxSuggestion>> query_omnibox_suggestions(storage::Database& db, std::string_view query,
                                                                  SearchPlan plan) {
   const std::string_view trimmed = base::trim_unicode_whitespace(query);

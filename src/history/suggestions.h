@@ -7,7 +7,6 @@
 
 #include "base/result.h"
 #include "history/search_index.h"
-#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace history {
@@ -18,9 +17,6 @@ struct OmniboxSuggestion {
   std::string kind;   // "history" or "bookmark"
   friend bool operator==(const OmniboxSuggestion&, const OmniboxSuggestion&) = default;
 };
-
-// The suggestion as a JSON record, members in declared order.
-rpc::Json to_json(const OmniboxSuggestion& suggestion);
 
 // At most 8 suggestions for the typed `query` (trimmed of Unicode white
 // space; empty gives none without touching the database): the newest 40

@@ -61,18 +61,6 @@ std::optional<std::string> optional_text(const storage::Statement& stmt, int col
 
 }  // namespace
 
-rpc::Json to_json(const HistoryEntry& e) {
-  rpc::Json out = rpc::Json::object();
-  out["id"] = e.id;
-  out["url"] = e.url;
-  out["title"] = e.title;
-  out["visited_at"] = e.visited_at;
-  out["workspace_id"] = e.workspace_id ? rpc::Json(*e.workspace_id) : rpc::Json();
-  out["workspace_name"] = e.workspace_name ? rpc::Json(*e.workspace_name) : rpc::Json();
-  out["host"] = e.host;
-  return out;
-}
-
 Result<void> record_browsing_visit(storage::Database& db, std::string_view url, std::string_view title,
                                    const std::optional<std::string>& workspace_id, base::SystemTime now) {
   if (!should_record_history_url(url)) return {};

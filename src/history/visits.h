@@ -9,7 +9,6 @@
 
 #include "base/result.h"
 #include "base/time.h"
-#include "rpc/json_fwd.h"
 #include "storage/database.h"
 
 namespace history {
@@ -24,9 +23,6 @@ struct HistoryEntry {
   std::optional<std::string> workspace_name;  // none when the workspace is gone
   std::string host;                           // urlutil::host_for_url(url)
 };
-
-// The entry as a JSON record, members in declared order.
-rpc::Json to_json(const HistoryEntry& entry);
 
 // Records a visit to `url` at `now` unless should_record_history_url refuses
 // it (then succeeds without writing). A visit to the same URL (byte for

@@ -148,11 +148,16 @@ TEST(LoadBrowsingHistoryTest, ListsNewestFirstThenTitleWithoutCase) {
   std::string order;
   for (const auto& e : *entries) order += e.title + " ";
   EXPECT_EQ(order, "Zed Alpha beta Gamma ");
-  EXPECT_EQ(rpc::to_json_text(to_json(entries->front())),
-            R"({"id":"v32026-03-10T11:00:00+00:00https://3.example/","url":"https://3.example/","title":"Zed",)"
-            R"("visited_at":"2026-03-10T11:00:00+00:00","workspace_id":")" + ws +
-                R"(","workspace_name":"Personal","host":"3.example"})");
-  EXPECT_EQ(rpc::to_json_text(to_json(entries->back())).substr(0, 4), "{\"id");
+  // Its JSON form is pinned in app/wire_records_test.cpp.
+  const HistoryEntry& newest = entries->front();
+  EXPECT_EQ(newest.id, "v32026-03-10T11:00:00+00:00https://3.example/");
+  EXPECT_EQ(newest.url, "https://3.example/");
+  EXPECT_EQ(newest.title, "Zed");
+  EXPECT_EQ(newest.visited_at, "2026-03-10T11:00:00+00:00");
+  EXPECT_EQ(newest.workspace_id, ws);
+  EXPECT_EQ(newest.workspace_name, "Personal");
+  EXPECT_EQ(newest.host, "3.example");
+  EXPECT_FALSE(entries->back().id.empty());
 }
 
 TEST(LoadBrowsingHistoryTest, ListsAtMost500) {

@@ -123,39 +123,20 @@ std::string build_history_html(const rpc::Json& rows) { return history_document(
 
 std::string build_bookmarks_html(const rpc::Json& rows) { return bookmarks_document(script_json(rows)); }
 
-ListPageAnswer::ListPageAnswer(ListPage page, std::string_view lang, std::size_t data_bytes) {
+// The answer's strings, escaped for every layer they pass through; never
+// refused (invalid UTF-8 becomes U+FFFD).
+bool write_answered_string(std::string& out, std::string_view text) {
+  append_answered_script_string(out, text);
+  return true;
+}
+
+ListPageAnswer::ListPageAnswer(ListPage page, std::string_view lang, std::size_t data_bytes)
+    : rows_(out_, &write_answered_string) {
   Frame scratch;
   const Frame& frame = frame_for(page, lang, scratch);
   out_.reserve(frame.before.size() + data_bytes + frame.after.size());
   out_ += frame.before;
   after_ = frame.after;
-}
-
-void ListPageAnswer::begin_row() {
-  out_ += first_row_ ? "{" : ",{";
-  first_row_ = false;
-  first_member_ = true;
-}
-
-void ListPageAnswer::key(std::string_view key) {
-  if (!first_member_) out_ += ',';
-  first_member_ = false;
-  append_answered_script_string(out_, key);
-  out_ += ':';
-}
-
-void ListPageAnswer::text(std::string_view key, std::string_view value) {
-  this->key(key);
-  append_answered_script_string(out_, value);
-}
-
-void ListPageAnswer::optional_text(std::string_view key, const std::optional<std::string>& value) {
-  this->key(key);
-  if (value) {
-    append_answered_script_string(out_, *value);
-  } else {
-    out_ += "null";
-  }
 }
 
 std::string ListPageAnswer::finish() && {

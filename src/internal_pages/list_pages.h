@@ -2,12 +2,12 @@
 // searches, groups, counts and charts in the web view.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "rpc/json_fwd.h"
+#include "rpc/json_stream.h"
 
 namespace internal_pages {
 
@@ -34,23 +34,21 @@ class ListPageAnswer {
  public:
   // `data_bytes` is a guess of the rows' size, to reserve the text once.
   ListPageAnswer(ListPage page, std::string_view lang, std::size_t data_bytes);
+  ListPageAnswer(const ListPageAnswer&) = delete;
+  ListPageAnswer& operator=(const ListPageAnswer&) = delete;
 
-  // A row is begin_row, its members in their record's order, end_row.
-  void begin_row();
-  void text(std::string_view key, std::string_view value);
-  void optional_text(std::string_view key, const std::optional<std::string>& value);
-  void end_row() { out_ += '}'; }
+  // The stream the rows are written to, each row one value (an object with
+  // its members in their record's order). Its strings are escaped with
+  // append_answered_script_string.
+  rpc::JsonStream& rows() { return rows_; }
 
   // The answer's JSON text.
   std::string finish() &&;
 
  private:
-  void key(std::string_view key);
-
   std::string out_;
   std::string after_;
-  bool first_row_ = true;
-  bool first_member_ = true;
+  rpc::JsonStream rows_;
 };
 
 }  // namespace internal_pages

@@ -1,6 +1,7 @@
 #include "rpc/request.h"
 
 #include <array>
+#include <utility>
 
 #include "rpc/json.h"
 #include "rpc/json_reader.h"
@@ -26,13 +27,13 @@ Result<Request> parse_request(std::string_view line) {
   return request;
 }
 
-Result<std::string> response_line(std::uint64_t id, Result<Json> result) {
+Result<std::string> response_line(std::uint64_t id, Result<Reply> result) {
   std::string head = "{\"id\":" + std::to_string(id) + (result ? ",\"ok\":" : ",\"err\":");
   if (result) {
     // Text written ahead (the largest answers) becomes the line itself: the
     // envelope is put around it in place instead of copying it once more.
-    if (std::string* text = written_json_text(*result)) {
-      std::string line = std::move(*text);
+    if (result->is_written()) {
+      std::string line = std::move(result->text());
       line.insert(0, head);
       line += '}';
       return line;
@@ -42,33 +43,10 @@ Result<std::string> response_line(std::uint64_t id, Result<Json> result) {
   // the file is damaged); it is written with U+FFFD in place of each bad
   // sequence, as the pages show it, so that every request gets its answer.
   std::string out = std::move(head);
-  out += to_json_text(result ? *result : Json(result.error()));
+  out += to_json_text(result ? result->value() : Json(result.error()));
   out += '}';
   return out;
 }
-
-namespace {
-
-constexpr std::string_view kWrittenJsonKey = "\xFF";
-
-template <class J>
-auto* find_written_text(J& value) {
-  using Text = std::conditional_t<std::is_const_v<J>, const std::string, std::string>;
-  if (!value.is_object() || value.size() != 1) return static_cast<Text*>(nullptr);
-  const auto it = value.find(kWrittenJsonKey);
-  return it != value.end() && it->is_string() ? it->template get_ptr<Text*>() : nullptr;
-}
-
-}  // namespace
-
-Json written_json(std::string text) {
-  Json value = Json::object();
-  value[std::string(kWrittenJsonKey)] = std::move(text);
-  return value;
-}
-
-const std::string* written_json_text(const Json& value) { return find_written_text(value); }
-std::string* written_json_text(Json& value) { return find_written_text(value); }
 
 Json event(std::string_view name, Json payload) {
   Json e = Json::object();

@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "rpc/json.h"
+#include "rpc/reply.h"
 
 namespace rpc {
 
@@ -24,8 +25,8 @@ Result<Request> parse_request(std::string_view line);
 // The response line for a request, without the line feed: {"id":N,"ok":...}
 // or {"id":N,"err":"..."}. A text that is not valid UTF-8 is written with
 // U+FFFD in place of each bad sequence, so every result has its line. A
-// result made by written_json gives up its text to the line.
-Result<std::string> response_line(std::uint64_t id, Result<Json> result);
+// written reply gives up its text to the line.
+Result<std::string> response_line(std::uint64_t id, Result<Reply> result);
 
 // The event object {"event": name, "payload": payload}.
 Json event(std::string_view name, Json payload);

@@ -217,20 +217,22 @@ TEST(ResponseLineTest, WritesEnvelopeInFixedOrder) {
 }
 
 // A result whose text is already written is carried as it stands; values that
-// merely resemble its carrier are written as the values they are.
+// merely resemble written text are written as the values they are.
 TEST(ResponseLineTest, CarriesWrittenTextUnchanged) {
   const std::string listing = R"({"entries":[{"title":"a\"b"}],"unlocked":true})";
-  EXPECT_EQ(*rpc::response_line(3, rpc::written_json(listing)), R"({"id":3,"ok":)" + listing + "}");
-  EXPECT_EQ(*rpc::response_line(4, rpc::written_json(std::string(300000, '1'))),
+  EXPECT_EQ(*rpc::response_line(3, rpc::Reply::written(listing)), R"({"id":3,"ok":)" + listing + "}");
+  EXPECT_EQ(*rpc::response_line(4, rpc::Reply::written(std::string(300000, '1'))),
             R"({"id":4,"ok":)" + std::string(300000, '1') + "}");
 
-  rpc::Json two_members = rpc::written_json("1");
+  rpc::Json two_members = rpc::Json::object();
+  two_members["\xFF"] = "1";
   two_members["x"] = 2;
   rpc::Json not_text = rpc::Json::object();
   not_text["\xFF"] = 5;
-  EXPECT_EQ(rpc::written_json_text(two_members), nullptr);
-  EXPECT_EQ(rpc::written_json_text(not_text), nullptr);
-  EXPECT_EQ(rpc::written_json_text(rpc::Json("{}")), nullptr);
+  EXPECT_FALSE(rpc::Reply(two_members).is_written());
+  EXPECT_FALSE(rpc::Reply(not_text).is_written());
+  EXPECT_FALSE(rpc::Reply(rpc::Json("{}")).is_written());
+  EXPECT_EQ(*rpc::response_line(6, rpc::Json("{}")), R"({"id":6,"ok":"{}"})");
   // A key that is not UTF-8 is never taken for written text.
   EXPECT_EQ(*rpc::response_line(5, not_text), "{\"id\":5,\"ok\":{\"\xEF\xBF\xBD\":5}}");
 }

@@ -4,12 +4,13 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "base/text.h"
-#include "rpc/json_writer.h"
 #include "vault/entry_members.h"
 
 namespace vault {
@@ -37,50 +38,30 @@ std::size_t find_member(const std::array<Member, N>& list, std::string_view key,
   return i;
 }
 
-// Whether any byte of `word` is a quotation mark, a backslash or a control
-// character (below 0x20). Exact as a yes/no answer.
-constexpr bool has_special_byte(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t quote = word ^ (kOnes * '"');
-  const std::uint64_t backslash = word ^ (kOnes * '\\');
-  const std::uint64_t zero_quote = (quote - kOnes) & ~quote;
-  const std::uint64_t zero_backslash = (backslash - kOnes) & ~backslash;
-  const std::uint64_t control = (word - kOnes * 0x20) & ~word;
-  return ((zero_quote | zero_backslash | control) & kHigh) != 0;
-}
+// Bytes that end a run of string content copied as is: the quotation mark,
+// the backslash and the control characters (below 0x20).
+constexpr std::array<bool, 256> kSpecialByte = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
 
-bool is_special(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+bool is_special(char c) { return kSpecialByte[static_cast<unsigned char>(c)]; }
 
 // The first special byte in [p, end), or `end`: string content up to there
-// is copied as is. Sixteen or eight bytes at a time, with local pointers (a
-// char store could alias a member).
+// is copied as is. A plain table look-up per byte: stored texts are short
+// runs between quotes, where it measured faster than the SSE2 and eight-byte
+// word scans it replaced (about 110 against 550 and 190 us per 1000 stored
+// entries, g++ 12 -O2).
 [[gnu::always_inline]] inline const char* plain_run_end(const char* p, const char* end) {
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i below_space = _mm_set1_epi8(0x1F);
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // A byte is at most 0x1F exactly when the unsigned maximum with 0x1F is 0x1F.
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                     _mm_cmpeq_epi8(_mm_max_epu8(bytes, below_space), below_space));
-    if (const int mask = _mm_movemask_epi8(special); mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (has_special_byte(word)) break;
-    p += 8;
-  }
-  while (p < end && !is_special(*p)) ++p;
-  return p;
+  return std::find_if(p, end, is_special);
 }
 
 // True when no byte has its high bit set, sixteen or eight bytes at a time.
+// Kept by hand: over whole stored entries it measured 6 to 9 times faster
+// than std::all_of (about 11 against 70 to 100 us per 1000 entries).
 bool is_ascii(std::string_view text) {
   std::size_t i = 0;
 #ifdef __SSE2__
@@ -144,12 +125,25 @@ class Reader {
   // then reads: the texts are checked alike, so whatever this takes, entry()
   // takes too, with the same view.
   bool stored_form(EntryView& view) {
-    return literal(R"({"id":)") && stored_text(&view.id) && literal(R"(,"title":)") && stored_text(&view.title) &&
-           literal(R"(,"site_url":)") && stored_text(&view.site_url) && literal(R"(,"fields":[)") &&
-           stored_fields(view.field_labels) && literal(R"(,"notes":)") && stored_text(nullptr) &&
-           literal(R"(,"related_urls":[)") && stored_texts(view.related_urls) && literal(R"(,"created_at":)") &&
-           stored_text(nullptr) && literal(R"(,"updated_at":)") && stored_text(&view.updated_at) && literal("}") &&
-           p_ == end_;
+    char before = '{';
+    for (const members::EntryMember& m : members::kEntry) {
+      if (!stored_key(before, m.name)) return false;
+      before = ',';
+      bool read = false;
+      switch (m.type) {
+        case members::Type::kText:
+          read = stored_text(m.view_text != nullptr ? &(view.*m.view_text) : nullptr);
+          break;
+        case members::Type::kFields:
+          read = literal("[") && stored_fields(view.field_labels);
+          break;
+        case members::Type::kTextList:
+          read = literal("[") && stored_texts(m.view_list != nullptr ? &(view.*m.view_list) : nullptr);
+          break;
+      }
+      if (!read) return false;
+    }
+    return literal("}") && p_ == end_;
   }
 
   // Decodes the inside of a checked JSON string (no quotation marks) into
@@ -182,26 +176,39 @@ class Reader {
     return true;
   }
 
+  // `before` (the object's `{` or a `,`), then `"name":`.
+  bool stored_key(char before, std::string_view name) {
+    const std::size_t size = name.size() + 4;
+    if (static_cast<std::size_t>(end_ - p_) < size || p_[0] != before || p_[1] != '"' ||
+        !same(std::string_view(p_ + 2, name.size()), name) || p_[size - 2] != '"' || p_[size - 1] != ':') {
+      return false;
+    }
+    p_ += size;
+    return true;
+  }
+
   // After "[": the fields of the stored form and "]".
   bool stored_fields(std::vector<EntryText>& labels) {
     labels.clear();
     if (literal("]")) return true;
     do {
-      if (!literal(R"({"id":)") || !stored_text(nullptr) || !literal(R"(,"label":)") ||
-          !stored_text(&labels.emplace_back()) || !literal(R"(,"value":)") || !stored_text(nullptr) ||
-          !literal(R"(,"kind":)") || !stored_text(nullptr) || !literal("}")) {
-        return false;
+      EntryText* label = &labels.emplace_back();
+      char before = '{';
+      for (const members::FieldMember& m : members::kField) {
+        if (!stored_key(before, m.name) || !stored_text(m.viewed ? label : nullptr)) return false;
+        before = ',';
       }
+      if (!literal("}")) return false;
     } while (literal(","));
     return literal("]");
   }
 
-  // After "[": strings and "]".
-  bool stored_texts(std::vector<EntryText>& texts) {
-    texts.clear();
+  // After "[": strings and "]", kept as views in `texts` unless it is null.
+  bool stored_texts(std::vector<EntryText>* texts) {
+    if (texts != nullptr) texts->clear();
     if (literal("]")) return true;
     do {
-      if (!stored_text(&texts.emplace_back())) return false;
+      if (!stored_text(texts != nullptr ? &texts->emplace_back() : nullptr)) return false;
     } while (literal(","));
     return literal("]");
   }
@@ -402,17 +409,12 @@ class Reader {
 // The full reader refuses text that is not UTF-8; so must this one.
 bool is_utf8(std::string_view text) { return is_ascii(text) || base::is_valid_utf8(text); }
 
+void unescape_json_text(std::string_view inside, std::string& out) { Reader::unescape(inside, out); }
+
 bool read_entry_fast(std::string_view text, VaultEntry& out) {
   if (!is_utf8(text)) return false;
   out = VaultEntry{};
   return Reader(text).entry(&out, nullptr);
-}
-
-bool read_summary_fast(std::string_view text, VaultEntrySummary& out) {
-  EntryView view;
-  if (!read_entry_view(text, view)) return false;
-  out = summarize_view(view);
-  return true;
 }
 
 bool read_entry_view(std::string_view text, EntryView& out) {
@@ -420,67 +422,6 @@ bool read_entry_view(std::string_view text, EntryView& out) {
   if (Reader(text).stored_form(out)) return true;
   out.related_urls.clear();  // optional: absent means none
   return Reader(text).entry(nullptr, &out);
-}
-
-std::string_view EntryText::value(std::string& scratch) const {
-  if (form_ != Form::kEscaped) return text_;
-  Reader::unescape(text_, scratch);
-  return scratch;
-}
-
-bool EntryText::append_json(std::string& out) const {
-  if (form_ == Form::kPlain) {
-    // Checked by the reader: no quotation mark, backslash or control
-    // character, and UTF-8; the writer would copy it as it is.
-    out += '"';
-    out.append(text_);
-    out += '"';
-    return true;
-  }
-  std::string scratch;
-  return rpc::append_json_string(out, value(scratch));
-}
-
-void view_entry(const VaultEntry& entry, EntryView& out) {
-  for (const members::EntryMember& m : members::kEntry) {
-    if (m.view_text != nullptr) out.*m.view_text = EntryText::from_value(entry.*m.text);
-    if (m.view_list != nullptr) {
-      (out.*m.view_list).clear();
-      for (const std::string& text : entry.*m.list) (out.*m.view_list).push_back(EntryText::from_value(text));
-    }
-  }
-  out.field_labels.clear();
-  for (const VaultField& field : entry.fields) out.field_labels.push_back(EntryText::from_value(field.label));
-}
-
-VaultEntrySummary summarize_view(const EntryView& view) {
-  std::string scratch;
-  auto text = [&](const EntryText& t) { return std::string(t.value(scratch)); };
-  VaultEntrySummary summary{text(view.id), text(view.title), text(view.site_url), view.field_labels.size(), {},
-                            text(view.updated_at)};
-  summary.field_labels.reserve(view.field_labels.size());
-  for (const EntryText& label : view.field_labels) summary.field_labels.push_back(text(label));
-  return summary;
-}
-
-bool append_summary_json(std::string& out, const EntryView& view) {
-  out += "{\"field_count\":";
-  out += std::to_string(view.field_labels.size());
-  out += ",\"field_labels\":[";
-  for (std::size_t i = 0; i < view.field_labels.size(); ++i) {
-    if (i != 0) out += ',';
-    if (!view.field_labels[i].append_json(out)) return false;
-  }
-  out += "],\"id\":";
-  if (!view.id.append_json(out)) return false;
-  out += ",\"site_url\":";
-  if (!view.site_url.append_json(out)) return false;
-  out += ",\"title\":";
-  if (!view.title.append_json(out)) return false;
-  out += ",\"updated_at\":";
-  if (!view.updated_at.append_json(out)) return false;
-  out += '}';
-  return true;
 }
 
 }  // namespace vault

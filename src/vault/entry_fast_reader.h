@@ -17,8 +17,8 @@ namespace vault {
 // give.
 bool read_entry_fast(std::string_view text, VaultEntry& out);
 
-// The same check of `text`, keeping only what the summary shows: true exactly
-// when read_entry_fast would be, with `out` equal to the summary of its entry.
-bool read_summary_fast(std::string_view text, VaultEntrySummary& out);
+// Decodes `inside`, the inside of a JSON string (no quotation marks) that the
+// reader has checked, into `out`.
+void unescape_json_text(std::string_view inside, std::string& out);
 
 }  // namespace vault

@@ -160,20 +160,16 @@ Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db,
   return summaries;
 }
 
-Result<std::vector<std::size_t>> visit_entries(storage::Database& db, const VaultKey& key,
-                                               const std::function<Result<void>(const EntryView& view)>& each,
-                                               std::vector<std::string>* unreadable_ids) {
+Result<void> visit_entries(storage::Database& db, const VaultKey& key,
+                           const std::function<Result<void>(const EntryView& view)>& each,
+                           std::vector<std::string>* unreadable_ids) {
   ViewReader reader;
-  std::vector<std::size_t> order;
-  auto ok = for_each_row(db, key, unreadable_ids, [&](std::string_view row_id, std::string_view plaintext) {
+  return for_each_row(db, key, unreadable_ids, [&](std::string_view row_id, std::string_view plaintext) {
     const EntryView* view = reader.read(row_id, plaintext);
     if (view == nullptr) return Result<bool>(false);
     if (auto done = each(*view); !done) return Result<bool>(fail(std::move(done).error()));
-    order.push_back(order.size());
     return Result<bool>(true);
   });
-  if (!ok) return fail(std::move(ok).error());
-  return order;
 }
 
 Result<VaultEntry> load_entry_by_id(storage::Database& db, const VaultKey& key, std::string_view id) {

@@ -42,11 +42,11 @@ Result<std::vector<VaultEntrySummary>> load_all_summaries(storage::Database& db,
 
 // Calls `each(view)` for every readable entry, newest first, with a view of
 // its decrypted text that is valid only during the call (the text is wiped
-// after it). Returns the numbers of the calls in that order (0, 1, ...).
-// Fails with SQLite's message or the first error of `each`.
-Result<std::vector<std::size_t>> visit_entries(storage::Database& db, const VaultKey& key,
-                                               const std::function<Result<void>(const EntryView& view)>& each,
-                                               std::vector<std::string>* unreadable_ids = nullptr);
+// after it), once per entry. Fails with SQLite's message or the first error
+// of `each`, which ends the walk.
+Result<void> visit_entries(storage::Database& db, const VaultKey& key,
+                           const std::function<Result<void>(const EntryView& view)>& each,
+                           std::vector<std::string>* unreadable_ids = nullptr);
 
 // The entry stored under exactly `id`; "Query returned no rows" when none;
 // decrypt_entry's errors, and its decrypt error for a row that opens as

@@ -158,14 +158,15 @@ TEST(VaultEntryTest, DirectReaderAgreesWithTheFullReader) {
     VaultEntry direct;
     const bool took = read_entry_fast(c.text, direct);
     EXPECT_EQ(took, c.direct);
-    VaultEntrySummary summary;
-    EXPECT_EQ(read_summary_fast(c.text, summary), took);
     EntryView view;
     EXPECT_EQ(read_entry_view(c.text, view), took);
     if (took) {
+      const VaultEntrySummary summary = summarize_view(view);
       EXPECT_EQ(summary, summarize_entry(direct));
       std::string from_view, from_summary;
-      ASSERT_TRUE(append_summary_json(from_view, view));
+      rpc::JsonStream stream(from_view);
+      write_summary(stream, view);
+      ASSERT_TRUE(stream.ok());
       ASSERT_TRUE(append_summary_json(from_summary, summary));
       EXPECT_EQ(from_view, from_summary);
       std::vector<std::string> related;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rpc/json_stream.h"
 #include "vault/entry.h"
 
 namespace vault {
@@ -29,9 +30,9 @@ class EntryText {
 
   // The text; decoded into `scratch` when it has escapes.
   std::string_view value(std::string& scratch) const;
-  // Appends the text as rpc::append_json_string does; false when it is not
-  // valid UTF-8.
-  bool append_json(std::string& out) const;
+  // Writes the text as a JSON string value; a text that is not valid UTF-8
+  // fails the stream.
+  void write(rpc::JsonStream& out) const;
 
  private:
   enum class Form : std::uint8_t { kPlain, kEscaped, kValue };
@@ -51,17 +52,17 @@ struct EntryView {
 
 // Reads `text` into `out` exactly when read_entry_fast would read it (the
 // whole entry is checked), its texts pointing into `text`. The lists keep
-// their capacity from call to call.
+// their capacity from call to call. Defined with the direct reader.
 bool read_entry_view(std::string_view text, EntryView& out);
 
 // The view of a decoded entry, its texts pointing into `entry`.
 void view_entry(const VaultEntry& entry, EntryView& out);
 
+// The view of a summary (related_urls empty), its texts pointing into
+// `summary`.
+void view_summary(const VaultEntrySummary& summary, EntryView& out);
+
 // summarize_entry of the entry the view shows.
 VaultEntrySummary summarize_view(const EntryView& view);
-
-// Appends the summary exactly as append_summary_json(summarize_view(view))
-// does; false, leaving `out` unspecified, when a text is not valid UTF-8.
-bool append_summary_json(std::string& out, const EntryView& view);
 
 }  // namespace vault

@@ -1,4 +1,4 @@
-#include "rpc/json_writer.h"
+#include "rpc/json_stream.h"
 
 #include <array>
 
@@ -57,6 +57,18 @@ bool append_json_string(std::string& out, std::string_view text) {
   out.append(text.data() + run, text.size() - run);
   out += '"';
   return true;
+}
+
+void JsonStream::attribute_begin(std::string_view key) {
+  if (need_comma_) *out_ += ',';
+  if (!write_string_(*out_, key)) ok_ = false;
+  *out_ += ':';
+  need_comma_ = false;
+}
+
+void JsonStream::value(std::string_view text) {
+  separate();
+  if (!write_string_(*out_, text)) ok_ = false;
 }
 
 }  // namespace rpc
