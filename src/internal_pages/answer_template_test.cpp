@@ -49,21 +49,21 @@ TEST(AnswerTemplateTest, FailsOnSlotNamesItDoesNotKnow) {
 // The page is translated with its slots in place; a language code that
 // looks like a slot only marks the page's language.
 TEST(AnswerTemplateTest, TranslatesAroundTheSlots) {
-  const std::string document = document_head(Page::kHistory, "") + "<body><h1>History</h1>{{a}}</body>\n</html>\n";
+  const std::string document =
+      document_head(Page::kHistory, "") + "<body><h1>Browsing History</h1>{{a}}</body>\n</html>\n";
   const std::array<std::string_view, 2> values{"ROWS", ""};
   auto german = AnswerTemplate::make(document, kNames, "de");
   ASSERT_TRUE(german) << german.error();
-  const std::string de = rpc::Value::parse(german->fill(values))["html"];
+  const std::string de = rpc::Value::parse(german->fill(values))["html"].get<std::string>();
   EXPECT_NE(de.find("<html lang=\"de\">"), std::string::npos);
-  EXPECT_EQ(de.find("<h1>History</h1>"), std::string::npos);
-  EXPECT_TRUE(de.ends_with("ROWS</body>\n</html>\n"));
+  EXPECT_TRUE(de.ends_with("<h1>Browserverlauf</h1>ROWS</body>\n</html>\n"));
 
   auto odd = AnswerTemplate::make(document, kNames, "{{a}}");
   ASSERT_TRUE(odd) << odd.error();
   EXPECT_EQ(odd->slot_count(), 1u);
-  const std::string text = rpc::Value::parse(odd->fill(values))["html"];
+  const std::string text = rpc::Value::parse(odd->fill(values))["html"].get<std::string>();
   EXPECT_NE(text.find("lang=\"{{a}}\""), std::string::npos);
-  EXPECT_TRUE(text.ends_with("<h1>History</h1>ROWS</body>\n</html>\n"));
+  EXPECT_TRUE(text.ends_with("<h1>Browsing History</h1>ROWS</body>\n</html>\n"));
 }
 
 // Both list pages answer in every interface language (their templates are
