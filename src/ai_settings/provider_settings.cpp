@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ai_settings/providers.h"
+#include "ai_settings/save_messages.h"
 #include "base/text.h"
 #include "data/settings.h"
 
@@ -74,10 +75,8 @@ Result<std::string> save_ollama(storage::Database& db, std::string_view model, s
   if (auto ok = store_all(db, {{kActiveBaseKey, chosen_address}, {kActiveKeyKey, ""}}); !ok) {
     return fail(std::move(ok).error());
   }
-  if (is_reachable) return std::string("Configuration saved. Ollama is ready.");
-  return std::string(
-      "Configuration saved, but Orvanta could not reach Ollama. Install or open the Ollama app, or "
-      "choose another AI.");
+  if (is_reachable) return save_messages::ready(provider_of("ollama"));
+  return std::string(save_messages::kOllamaUnreachable);
 }
 
 Result<std::string> save_key_provider(storage::Database& db, const Provider& provider, std::string_view model,
@@ -97,8 +96,8 @@ Result<std::string> save_key_provider(storage::Database& db, const Provider& pro
   if (auto ok = data::set_setting(db, kActiveKeyKey, has_key ? std::string_view(*saved_key) : ""); !ok) {
     return fail(std::move(ok).error());
   }
-  if (!has_key) return std::string("Configuration saved. This AI still needs an API key.");
-  return fmt::format("Configuration saved. {} is ready.", provider.display_name);
+  if (!has_key) return std::string(save_messages::kNeedsKey);
+  return save_messages::ready(provider);
 }
 
 Result<std::string> save_provider(storage::Database& db, std::string_view provider, std::string_view model,
@@ -108,10 +107,10 @@ Result<std::string> save_provider(storage::Database& db, std::string_view provid
     if (auto ok = store_all(db, {{kProviderKey, kProviderOff}, {kActiveKeyKey, ""}}); !ok) {
       return fail(std::move(ok).error());
     }
-    return std::string("Configuration saved.");
+    return std::string(save_messages::kSaved);
   }
   const Provider* known = find_provider(provider);
-  if (known == nullptr) return std::string("Configuration saved.");
+  if (known == nullptr) return std::string(save_messages::kSaved);
   if (!known->needs_key) return save_ollama(db, model, address, reachable);
   return save_key_provider(db, *known, model, key);
 }

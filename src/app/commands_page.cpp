@@ -58,12 +58,9 @@ Result<Json> run_render_privacy_page(Core& core, const rpc::Value& args) {
   });
 }
 
-// The interface language the list pages are translated into; "en" when it
-// is not set.
+// The interface language the list pages are translated into.
 Result<std::string> page_language(storage::Database& db) {
-  auto language = data::get_setting(db, internal_pages::kAppLanguageKey);
-  if (!language) return fail(std::move(language).error());
-  return language->value_or("en");
+  return data::get_text(db, data::settings::kAppLanguage);
 }
 
 // The list pages carry hundreds of kilobytes of rows: their answers are

@@ -8,6 +8,7 @@
 
 #include "app/command.h"
 #include "app/core.h"
+#include "internal_pages/vault_page.h"
 #include "rpc/args.h"
 #include "rpc/json.h"
 #include "rpc/json_stream.h"
@@ -19,7 +20,6 @@
 #include "vault/secret_string.h"
 #include "vault/session.h"
 #include "vault/summary_json.h"
-#include "vault/vault_page.h"
 
 namespace app {
 namespace {
@@ -175,9 +175,9 @@ Result<rpc::Reply> run_render_vault_page(Core& core, const rpc::Value& args) {
       });
       if (entry) edit_entry = std::move(*entry);
     }
-    auto init = vault::build_page_init(db, core.vault(), std::move(status_message), status_ok, std::move(edit_entry));
+    auto init = internal_pages::build_vault_page_init(db, core.vault(), std::move(status_message), status_ok, std::move(edit_entry));
     if (!init) return fail(std::move(init).error());
-    auto reply = vault::render_page_reply(*init);
+    auto reply = internal_pages::render_vault_page_reply(*init);
     if (!reply) return fail(std::move(reply).error());
     return rpc::Reply::written(std::move(*reply));
   });
@@ -186,7 +186,7 @@ Result<rpc::Reply> run_render_vault_page(Core& core, const rpc::Value& args) {
 Result<Json> run_vault_decode_payload(Core&, const rpc::Value& args) {
   auto b64 = rpc::arg_str(args, "b64");
   if (!b64) return fail(std::move(b64).error());
-  auto value = vault::decode_payload(*b64);
+  auto value = internal_pages::decode_vault_payload(*b64);
   if (!value) return fail(std::move(value).error());
   return Json(std::move(*value));
 }

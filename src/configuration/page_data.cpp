@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai_settings/provider_settings.h"
+#include "ai_settings/providers.h"
 #include "base/text.h"
 #include "data/settings.h"
 #include "rpc/json.h"
@@ -17,10 +18,6 @@ namespace configuration {
 namespace {
 
 namespace settings = data::settings;
-
-// The page's own reading of the retention period: an absent or unreadable
-// value shows as 90 days (history itself reads those as 365).
-constexpr std::int64_t kDefaultRetentionDays = 90;
 
 // A stored text for the page: invalid UTF-8 (which only a hand-edited
 // profile can hold) is shown with U+FFFD, since the page is JSON and UTF-8.
@@ -71,6 +68,29 @@ void add_ai_members(ai_settings::PageState& ai, rpc::Value& init) {
   init["aiBases"] = rpc::Value{{"ollama", std::move(ai.ollama_base_url)}};
 }
 
+// The Ask AI providers as the page script uses them, in the page's order.
+rpc::Value provider_list() {
+  rpc::Value list = rpc::Value::array();
+  for (const ai_settings::Provider& p : ai_settings::kProviders) {
+    list.push_back({{"id", p.id}, {"needsKey", p.needs_key}, {"suggestedModel", p.suggested_model}});
+  }
+  return list;
+}
+
+// What the page script falls back to for a missing or unusable value, and
+// what it sends for an empty field.
+rpc::Value page_defaults() {
+  return {
+      {"dohResolver", settings::kDohResolver.when_absent},
+      {"historyRetentionDays", *parse_days(settings::kHistoryRetentionDays.when_absent)},
+      {"homeUrl", settings::kHomeUrl.when_absent},
+      {"ollamaAddress", ai_settings::kOllamaDefaultAddress},
+      {"searchEngine", settings::kSearchEngine.when_absent},
+      {"tabLayout", settings::kTabLayout.when_absent},
+      {"themeId", settings::kTheme.when_absent},
+  };
+}
+
 class Reader {
  public:
   explicit Reader(storage::Database& db) : db_(db) {}
@@ -108,12 +128,14 @@ Result<rpc::Value> configuration_page_data(storage::Database& db, const PageArgs
   init["themeId"] = stored.text(settings::kTheme);
   if (stored.error()) return fail(*stored.error());
   init["themes"] = theme_list();
+  init["aiProviders"] = provider_list();
+  init["defaults"] = page_defaults();
   init["homeUrl"] = stored.text(settings::kHomeUrl);
   init["searchEngine"] = stored.text(settings::kSearchEngine);
   init["autoHideChrome"] = stored.flag(settings::kChromeAutoHide);
-  init["historyAutoClear"] = stored.flag(settings::kHistoryAutoClearEnabled.absent_as(false));
+  init["historyAutoClear"] = stored.flag(kPageHistoryAutoClear);
   init["historyRetentionDays"] =
-      parse_days(stored.text(settings::kHistoryRetentionDays.key, "")).value_or(kDefaultRetentionDays);
+      parse_days(stored.text(settings::kHistoryRetentionDays.key, "")).value_or(*parse_days(kPageRetentionDays));
   init["tabLayout"] = stored.text(settings::kTabLayout) == "bottom" ? "bottom" : "top";
   init["appLanguage"] = stored.text(settings::kAppLanguage);
   init["dohEnabled"] = stored.flag(settings::kDohEnabled);

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "ai_settings/field_check.h"
+#include "ai_settings/save_messages.h"
+#include "configuration/page_data.h"
 #include "data/settings.h"
 #include "rpc/json.h"
 
 namespace configuration {
 namespace {
-
-constexpr std::string_view kSaved = "Configuration saved.";
-constexpr std::string_view kBadAddress = "The address was not saved. It must start with http:// or https://.";
-constexpr std::string_view kBadKey = "The API key was not saved. Paste it again with no spaces or line breaks.";
 
 namespace settings = data::settings;
 
@@ -77,7 +75,7 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
       if (is_ai) {
         std::optional<std::string> accepted = ai_settings::sanitize_ai_field(key, *text);
         if (key == settings::kAiBaseUrl.key) {
-          if (!accepted) return answer(false, kBadAddress);
+          if (!accepted) return answer(false, ai_settings::save_messages::kBadAddress);
           ai.address = std::move(accepted);
         } else if (key == settings::kAiApiKey.key) {
           if (!accepted) ai.key_rejected = true;
@@ -93,7 +91,7 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
       if (auto ok = data::set_setting(db, key, *text); !ok) return fail(std::move(ok).error());
     }
   }
-  std::string message(kSaved);
+  std::string message(ai_settings::save_messages::kSaved);
   if (ai.provider) {
     const std::optional<std::string_view> key =
         ai.key ? std::optional<std::string_view>(*ai.key) : std::nullopt;
@@ -103,22 +101,23 @@ Result<rpc::Json> save_configuration(storage::Database& db, const rpc::Value& ar
     message = std::move(*saved);
   }
   if (auto ok = transaction->commit(); !ok) return fail(std::move(ok).error());
-  if (ai.key_rejected) return answer(false, kBadKey);
+  if (ai.key_rejected) return answer(false, ai_settings::save_messages::kBadKey);
   return answer(true, message);
 }
 
 Result<rpc::Json> reset_configuration(storage::Database& db) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kDefaults{{
-      {settings::kHomeUrl.key, "orvanta://manifest"},
-      {settings::kSearchEngine.key, "duckduckgo"},
-      {settings::kChromeAutoHide.key, data::flag_text(false)},
-      {settings::kAdBlockingEnabled.key, data::flag_text(true)},
-      {settings::kTrackingProtectionMode.key, "standard"},
-      {settings::kFingerprintBlockingEnabled.key, data::flag_text(false)},
-      {settings::kHistoryAutoClearEnabled.key, data::flag_text(false)},
-      {settings::kHistoryRetentionDays.key, "90"},
-      {settings::kTabLayout.key, "top"},
-      {settings::kAdBlockAllowlist.key, ""},
+  using data::default_of;
+  static constexpr std::array<data::SettingDefault, 10> kDefaults{{
+      default_of(settings::kHomeUrl),
+      default_of(settings::kSearchEngine),
+      default_of(settings::kChromeAutoHide),
+      default_of(settings::kAdBlockingEnabled),
+      default_of(settings::kTrackingProtectionMode),
+      default_of(settings::kFingerprintBlockingEnabled),
+      default_of(kPageHistoryAutoClear),
+      {settings::kHistoryRetentionDays.key, kPageRetentionDays},
+      default_of(settings::kTabLayout),
+      default_of(settings::kAdBlockAllowlist),
   }};
   auto transaction = storage::Transaction::begin(db);
   if (!transaction) return fail(std::move(transaction).error());

@@ -3,6 +3,7 @@
 // a key has no row.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,5 +110,46 @@ inline constexpr FlagSetting kVaultOfferSave{"vault_offer_save", FlagRule::kOneO
 inline constexpr FlagSetting kVaultSaveHttpLogins{"vault_save_http_logins", FlagRule::kOneOrTrue, false};
 inline constexpr TextSetting kVaultAutofillNeverSaveHosts{"vault_autofill_never_save_hosts", ""};
 
+// Seeded for the shell, which reads them; the service never does.
+inline constexpr TextSetting kMalwareProtectionEnabled{"malware_protection_enabled", "1"};
+inline constexpr TextSetting kDownloadScanEnabled{"download_scan_enabled", "0"};
+inline constexpr TextSetting kThreatAutoUpdateEnabled{"threat_auto_update_enabled", "1"};
+
 }  // namespace settings
+
+// A key with the text it is stored as by default.
+struct SettingDefault {
+  std::string_view key;
+  std::string_view value;
+
+  bool operator==(const SettingDefault&) const = default;
+};
+
+// The stored text of what a setting's reader assumes for a missing row.
+constexpr SettingDefault default_of(const TextSetting& s) { return {s.key, s.when_absent}; }
+constexpr SettingDefault default_of(const FlagSetting& s) { return {s.key, flag_text(s.when_absent)}; }
+
+// The settings a new profile starts with, in the order they are inserted:
+// each at the value its reader assumes when the row is missing. The
+// migrations seed their own copy (storage sits below this catalogue), which
+// a test keeps equal to this list.
+inline constexpr std::array kNewProfileSettings{
+    default_of(settings::kHomeUrl),
+    default_of(settings::kSearchEngine),
+    default_of(settings::kTheme),
+    default_of(settings::kTabLayout),
+    default_of(settings::kAdBlockingEnabled),
+    default_of(settings::kTrackingProtectionMode),
+    default_of(settings::kFingerprintBlockingEnabled),
+    default_of(settings::kMalwareProtectionEnabled),
+    default_of(settings::kDownloadScanEnabled),
+    default_of(settings::kThreatAutoUpdateEnabled),
+    default_of(settings::kAdBlockAllowlist),
+    default_of(settings::kHistoryRetentionDays),
+    default_of(settings::kHistoryAutoClearEnabled),
+    default_of(settings::kVaultAutofillEnabled),
+    default_of(settings::kVaultOfferSave),
+    default_of(settings::kVaultSaveHttpLogins),
+    default_of(settings::kVaultAutofillNeverSaveHosts),
+};
 }  // namespace data

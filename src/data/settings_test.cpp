@@ -6,6 +6,8 @@
 #include <string>
 
 #include "data/test_profile.h"
+#include "storage/migration_steps.h"
+#include "storage/migrations.h"
 
 namespace data {
 namespace {
@@ -38,6 +40,27 @@ TEST(ReadFlagTest, MissingRowTakesTheReadersDefault) {
   EXPECT_FALSE(read_flag(settings::kPrivateMode, std::string("true")));
   EXPECT_TRUE(read_flag(settings::kVaultOfferSave, std::nullopt));
   EXPECT_FALSE(read_flag(settings::kVaultSaveHttpLogins, std::nullopt));
+}
+
+// The migrations seed their own copies of the catalogue's defaults: the new
+// profile's rows, and the rows and values the ladder's scripts write.
+TEST(SettingDefaultsTest, MigrationsSeedTheCataloguesDefaults) {
+  ASSERT_EQ(storage::kNewProfileSettings.size(), kNewProfileSettings.size());
+  for (std::size_t i = 0; i < kNewProfileSettings.size(); ++i) {
+    SCOPED_TRACE(kNewProfileSettings[i].key);
+    EXPECT_EQ(storage::kNewProfileSettings[i].first, kNewProfileSettings[i].key);
+    EXPECT_EQ(storage::kNewProfileSettings[i].second, kNewProfileSettings[i].value);
+  }
+  const auto insert = [](const SettingDefault& d) {
+    return "INSERT OR IGNORE INTO settings (key, value) VALUES ('" + std::string(d.key) + "', '" +
+           std::string(d.value) + "');";
+  };
+  const std::string step2(storage::migration_steps::kStep2);
+  EXPECT_NE(step2.find(insert(default_of(settings::kHistoryRetentionDays))), std::string::npos);
+  EXPECT_NE(step2.find(insert(default_of(settings::kHistoryAutoClearEnabled))), std::string::npos);
+  const std::string step8(storage::migration_steps::kStep8);
+  EXPECT_TRUE(step8.starts_with("UPDATE settings SET value = '" + std::string(settings::kHomeUrl.when_absent) +
+                                "' WHERE key = '" + std::string(settings::kHomeUrl.key) + "'"));
 }
 
 class SettingsStoreTest : public testing::ProfileTest {};

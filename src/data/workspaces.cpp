@@ -5,18 +5,33 @@
 #include "base/time.h"
 #include "base/uuid.h"
 #include "data/scalar_query.h"
+#include "urlutil/host_classification.h"
 
 namespace data {
 namespace {
 
-constexpr std::string_view kListWorkspaces =
-    "SELECT w.id, w.name, w.sort_order, w.created_at,"
-    " (SELECT COUNT(*) FROM tabs t WHERE t.workspace_id = w.id"
-    " AND trim(t.url) NOT IN ('', 'https://', 'http://', 'https:/', 'http:/')) AS tab_count"
-    " FROM workspaces w WHERE w.window_id = ?1 ORDER BY w.sort_order, w.created_at";
+// Tabs count unless their address, after SQLite's trim of spaces, is
+// exactly one of the draft addresses (no other white space is trimmed, and
+// letter case counts, unlike urlutil::is_draft_tab_url: the shell relies on
+// the count as it is).
+const std::string& list_workspaces_sql() {
+  static const std::string kSql = [] {
+    std::string drafts;
+    for (std::string_view url : urlutil::kDraftTabUrls) {
+      drafts += drafts.empty() ? "'" : ", '";
+      drafts += url;  // plain ASCII, no quotes
+      drafts += '\'';
+    }
+    return "SELECT w.id, w.name, w.sort_order, w.created_at,"
+           " (SELECT COUNT(*) FROM tabs t WHERE t.workspace_id = w.id"
+           " AND trim(t.url) NOT IN (" + drafts + ")) AS tab_count"
+           " FROM workspaces w WHERE w.window_id = ?1 ORDER BY w.sort_order, w.created_at";
+  }();
+  return kSql;
+}
 
 Result<std::vector<Workspace>> query_workspaces(storage::Database& db, std::string_view window_id) {
-  auto stmt = db.prepare(kListWorkspaces);
+  auto stmt = db.prepare(list_workspaces_sql());
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, window_id);
   std::vector<Workspace> out;

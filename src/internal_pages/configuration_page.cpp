@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ai_settings/providers.h"
+#include "ai_settings/save_messages.h"
+#include "data/settings.h"
 #include "i18n/languages.h"
 #include "internal_pages/document_head.h"
 #include "internal_pages/escape.h"
@@ -34,19 +37,6 @@ constexpr std::array<std::string_view, kSlotCount> kSlotNames{
     "banner",       "theme_options",   "ai_saved_hidden", "ai_pills",    "ai_none_hidden",
     "language_buttons", "default_browser", "doh_unsupported", "doh_checked", "doh_disabled",
     "doh_resolver_options", "doh_custom_url", "script"};
-
-struct PillProvider {
-  std::string_view id, name;
-};
-// The order of the saved-provider pills.
-constexpr std::array<PillProvider, 6> kPillProviders{{
-    {"gemini", "Google Gemini"},
-    {"groq", "Groq"},
-    {"ollama", "Ollama"},
-    {"openai", "OpenAI"},
-    {"anthropic", "Claude"},
-    {"mistral", "Mistral"},
-}};
 
 struct Resolver {
   std::string_view id, label;
@@ -83,9 +73,7 @@ bool is_false(const rpc::Value& object, std::string_view key) {
 
 std::string banner(const rpc::Value& init) {
   const std::string* message = string_member(init, "statusMessage");
-  if (message == nullptr || std::ranges::find(kConfigurationStatusTexts, std::string_view(*message)) == kConfigurationStatusTexts.end()) {
-    return "";
-  }
+  if (message == nullptr || !ai_settings::save_messages::is_save_message(*message)) return "";
   return std::string("<p class=\"save-banner ") + (is_false(init, "statusOk") ? "err" : "ok") + "\">" +
          escape_html(*message) + "</p>";
 }
@@ -94,7 +82,7 @@ std::string theme_options(const rpc::Value& init) {
   const auto themes = init.find("themes");
   if (themes == init.end() || !themes->is_array()) return "";
   const std::string* selected_id = string_member(init, "themeId");
-  const std::string_view selected = selected_id ? std::string_view(*selected_id) : "orvanta-park";
+  const std::string_view selected = selected_id ? std::string_view(*selected_id) : data::settings::kTheme.when_absent;
   std::string out;
   for (const rpc::Value& t : *themes) {
     const std::string* id = string_member(t, "id");
@@ -108,16 +96,16 @@ std::string theme_options(const rpc::Value& init) {
 
 std::string ai_pills(const rpc::Value& ready) {
   std::string out;
-  for (const PillProvider& p : kPillProviders) {
+  for (const ai_settings::Provider& p : ai_settings::kProviders) {
     out += "<span class=\"ai-pill\"";
     if (!is_true(ready, p.id)) out += " hidden";
     out += "><span class=\"ai-pill__name\">";
-    out += p.name;
+    out += p.display_name;
     out += "</span><span class=\"ai-pill__tag\">Ready</span><button class=\"ai-pill__remove\" type=\"button\" "
            "data-provider=\"";
     out += p.id;
     out += "\" data-name=\"";
-    out += p.name;
+    out += p.display_name;
     out += "\" aria-label=\"Remove\">×</button></span>";
   }
   return out;
@@ -133,7 +121,7 @@ bool any_ready(const rpc::Value& ready) {
 
 std::string language_buttons(const rpc::Value& init) {
   const std::string* language = string_member(init, "appLanguage");
-  const std::string_view active = language ? std::string_view(*language) : "en";
+  const std::string_view active = language ? std::string_view(*language) : data::settings::kAppLanguage.when_absent;
   std::string out;
   for (const i18n::InterfaceLanguage& l : i18n::kInterfaceLanguages) {
     const std::string code = escape_html(l.code), name = escape_html(l.name);

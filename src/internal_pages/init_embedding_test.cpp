@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr std::string_view kTemplate = "<script>const INIT_B64 = \"__INIT_B64__\";</script>";
+constexpr std::string_view kTemplate = "<script>const INIT_B64 = \"{{init_b64}}\";</script>";
 
 std::string filled(std::string_view base64) {
   return "<script>const INIT_B64 = \"" + std::string(base64) + "\";</script>";
 }
 
-TEST(FillInitPlaceholderTest, EmbedsTheBase64OfCompactJson) {
+TEST(FillInitSlotTest, EmbedsTheBase64OfCompactJson) {
   struct Case {
     const char* what;
     rpc::Json init;
@@ -32,31 +32,31 @@ TEST(FillInitPlaceholderTest, EmbedsTheBase64OfCompactJson) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(internal_pages::fill_init_placeholder(kTemplate, c.init), filled(c.base64));
+    EXPECT_EQ(internal_pages::fill_init_slot(kTemplate, c.init), filled(c.base64));
   }
 }
 
-TEST(FillInitPlaceholderTest, ReplacesEveryTokenAndNothingElse) {
+TEST(FillInitSlotTest, ReplacesEveryTokenAndNothingElse) {
   const rpc::Json init = rpc::Json::object();
   struct Case {
     std::string_view in, want;
   };
   const Case cases[] = {
-      {"a__INIT_B64__b__INIT_B64__", "ae30=be30="},
-      {"__INIT_B64____INIT_B64__", "e30=e30="},
-      {"__INIT_B64_ __INIT_B64", "__INIT_B64_ __INIT_B64"},
+      {"a{{init_b64}}b{{init_b64}}", "ae30=be30="},
+      {"{{init_b64}}{{init_b64}}", "e30=e30="},
+      {"{{init_b64} {{init_b64", "{{init_b64} {{init_b64"},
       {"no token here", "no token here"},
       {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(internal_pages::fill_init_placeholder(c.in, init), c.want);
+    EXPECT_EQ(internal_pages::fill_init_slot(c.in, init), c.want);
   }
 }
 
-TEST(FillInitPlaceholderTest, EmbedsAnEmptyObjectWhenTheDataCannotBeWritten) {
+TEST(FillInitSlotTest, EmbedsAnEmptyObjectWhenTheDataCannotBeWritten) {
   const Result<std::string> failed = fail("cannot write page data");
-  EXPECT_EQ(internal_pages::fill_init_placeholder(kTemplate, failed), filled("e30="));
+  EXPECT_EQ(internal_pages::fill_init_slot(kTemplate, failed), filled("e30="));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 #include "internal_pages/list_pages.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "i18n/languages.h"
-#include "i18n/localizer.h"
+#include "internal_pages/answer_template.h"
 #include "internal_pages/escape.h"
 #include "internal_pages/page_assembly.h"
 #include "internal_pages_templates.h"
 #include "rpc/json.h"
-#include "rpc/json_writer.h"
 
 namespace internal_pages {
 namespace {
@@ -52,69 +55,50 @@ std::string bookmarks_document(std::string_view data) {
                        prelude, templates::bookmarks_js());
 }
 
-// A translated page split where its rows go, both parts escaped as the
-// inside of the answer's JSON string and completed to the answer's text.
-struct Frame {
-  std::string before;  // `{"html":"` and the page up to the rows' `[`
-  std::string after;   // the page after the rows' `]`, then `"}`
-};
+// The list pages' one slot: where the rows go, inside the data's brackets.
+constexpr std::array<std::string_view, 1> kRowsSlot{"rows"};
+constexpr std::string_view kRowsData = "[{{rows}}]";
 
-// Stands in for the rows while the page is translated. It holds no `<`, `>`
-// or `"`, so the translation sees the text around it as it sees the text
-// around rows, and it is no page text.
-constexpr std::string_view kRowsMark = "\x01rows\x01";
-
-void append_answered(std::string& out, std::string_view page_text) {
-  std::string escaped;
-  escaped.reserve(page_text.size() + page_text.size() / 8 + 2);
-  rpc::append_json_string(escaped, page_text);  // the templates are UTF-8
-  out.append(escaped, 1, escaped.size() - 2);
+// The answer template of `page` in `lang`. The documents are fixed text
+// whose one slot survives every translation (a test renders each page in
+// every interface language), so a failure is a broken build.
+AnswerTemplate make_answer(ListPage page, std::string_view lang) {
+  const std::string document = page == ListPage::kHistory ? history_document(kRowsData) : bookmarks_document(kRowsData);
+  auto made = AnswerTemplate::make(document, kRowsSlot, lang);
+  if (!made || made->slot_count() != 1) {
+    std::fprintf(stderr, "list page template: %s\n", made ? "not one rows slot" : made.error().c_str());
+    std::abort();
+  }
+  return std::move(*made);
 }
 
-Frame make_frame(ListPage page, std::string_view lang) {
-  std::string mark(1, '[');
-  mark += kRowsMark;
-  mark += ']';
-  const std::string document = page == ListPage::kHistory ? history_document(mark) : bookmarks_document(mark);
-  const std::string translated = i18n::localize_page(document, lang);
-  // The last one: an unknown language code, written into the head, may hold
-  // the mark too; only fixed text follows the rows.
-  const std::size_t at = translated.rfind(kRowsMark);
-  Frame frame;
-  frame.before = R"({"html":")";
-  append_answered(frame.before, std::string_view(translated).substr(0, at));
-  append_answered(frame.after, std::string_view(translated).substr(at + kRowsMark.size()));
-  frame.after += R"("})";
-  return frame;
+// The templates of one page in every interface language, English first.
+// Made on the page's first render: a few milliseconds, once.
+using Answers = std::vector<AnswerTemplate>;
+
+Answers make_answers(ListPage page) {
+  Answers answers;
+  for (const i18n::InterfaceLanguage& l : i18n::kInterfaceLanguages) answers.push_back(make_answer(page, l.code));
+  return answers;
 }
 
-// The frames of one page in every interface language, English first. Made
-// on the page's first render: a few milliseconds, once.
-using Frames = std::array<Frame, i18n::kInterfaceLanguages.size()>;
-
-Frames make_frames(ListPage page) {
-  Frames frames;
-  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = make_frame(page, i18n::kInterfaceLanguages[i].code);
-  return frames;
-}
-
-// The frame for `lang`; for a code that is no interface language it is made
-// into `scratch`.
-const Frame& frame_for(ListPage page, std::string_view lang, Frame& scratch) {
-  const auto frames = [page]() -> const Frames& {
+// The template for `lang`; for a code that is no interface language it is
+// made into `scratch`.
+const AnswerTemplate& answer_for(ListPage page, std::string_view lang, std::optional<AnswerTemplate>& scratch) {
+  const auto answers = [page]() -> const Answers& {
     if (page == ListPage::kHistory) {
-      static const Frames history = make_frames(ListPage::kHistory);
+      static const Answers history = make_answers(ListPage::kHistory);
       return history;
     }
-    static const Frames bookmarks = make_frames(ListPage::kBookmarks);
+    static const Answers bookmarks = make_answers(ListPage::kBookmarks);
     return bookmarks;
   };
   for (std::size_t i = 0; i < i18n::kInterfaceLanguages.size(); ++i) {
-    if (i18n::kInterfaceLanguages[i].code == lang) return frames()[i];
+    if (i18n::kInterfaceLanguages[i].code == lang) return answers()[i];
   }
   // Any other code only marks the page's language.
-  scratch = make_frame(page, lang);
-  return scratch;
+  scratch = make_answer(page, lang);
+  return *scratch;
 }
 
 }  // namespace
@@ -132,11 +116,11 @@ bool write_answered_string(std::string& out, std::string_view text) {
 
 ListPageAnswer::ListPageAnswer(ListPage page, std::string_view lang, std::size_t data_bytes)
     : rows_(out_, &write_answered_string) {
-  Frame scratch;
-  const Frame& frame = frame_for(page, lang, scratch);
-  out_.reserve(frame.before.size() + data_bytes + frame.after.size());
-  out_ += frame.before;
-  after_ = frame.after;
+  std::optional<AnswerTemplate> scratch;
+  const AnswerTemplate& answer = answer_for(page, lang, scratch);
+  out_.reserve(answer.pieces_size() + data_bytes);
+  out_ += answer.piece(0);
+  after_ = answer.piece(1);
 }
 
 std::string ListPageAnswer::finish() && {

@@ -24,10 +24,10 @@ enum class ListPage { kHistory, kBookmarks };
 // The render answer of a list page, {"html": …} with the page translated into
 // `lang`, written as JSON text while the rows are read: the same text as
 // writing the answer with the page of build_history_html or
-// build_bookmarks_html after localize_page. Rows go into the page as they
-// come, each member escaped once for the three layers it passes through (its
-// JSON string, the script data, the answer's string); the translated page
-// around them is prepared once per language. The row data holds no text the
+// build_bookmarks_html after localize_page. Rows go into the page's `{{rows}}`
+// slot as they come, each member escaped once for the three layers it passes
+// through (its JSON string, the script data, the answer's string); the page's
+// answer template (answer_template.h) is made once per language. The row data holds no text the
 // translation could touch: it has no `<` or `>`, and every quote inside a
 // string is escaped.
 class ListPageAnswer {

@@ -37,7 +37,7 @@ rpc::Json network_tools_init(const rpc::Value& args) {
 }
 
 std::string build_network_tools_html(const rpc::Json& init) {
-  return fill_init_placeholder(network_tools_template(), init);
+  return fill_init_slot(network_tools_template(), init);
 }
 
 }  // namespace internal_pages

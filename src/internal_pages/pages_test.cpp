@@ -134,7 +134,7 @@ TEST(ListPagesTest, StartWithTheirHeads) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(c.html.rfind("<!doctype html>\n<html lang=\"en\">\n", 0), 0u);
     EXPECT_NE(c.html.find(c.title), std::string::npos);
-    EXPECT_EQ(c.html.find("__INIT_B64__"), std::string::npos);
+    EXPECT_EQ(c.html.find("{{init_b64}}"), std::string::npos);
     EXPECT_TRUE(c.html.ends_with("</script>\n</body>\n</html>\n"));
   }
 }

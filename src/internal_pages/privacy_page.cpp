@@ -42,7 +42,7 @@ rpc::Json privacy_init(const rpc::Value& args, const ProtectionSettings& setting
 }
 
 std::string build_privacy_html(const rpc::Json& init) {
-  return fill_init_placeholder(privacy_template(), init);
+  return fill_init_slot(privacy_template(), init);
 }
 
 }  // namespace internal_pages

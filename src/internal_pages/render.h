@@ -17,9 +17,6 @@
 
 namespace internal_pages {
 
-// The setting that holds the interface language code.
-inline constexpr std::string_view kAppLanguageKey = "app_language";
-
 // Reads one setting: its text, nullopt when it is not set, or the store's
 // error.
 using SettingReader = std::function<Result<std::optional<std::string>>(std::string_view key)>;
@@ -28,14 +25,14 @@ using SettingReader = std::function<Result<std::optional<std::string>>(std::stri
 // the vault page, which is always English.
 enum class Localization { kTranslate, kKeepEnglish };
 
-// {"html": html}, for kTranslate translated into `app_language` first ("en",
-// which changes nothing, when it is nullopt). Unknown language codes only
+// {"html": html}, for kTranslate translated into `app_language` first (the
+// setting's default, English, which changes nothing, when it is nullopt). Unknown language codes only
 // change the root element's lang attribute.
 rpc::Json finish_page(std::string html, std::optional<std::string_view> app_language,
                       Localization localization);
 
-// finish_page for a built document: for kTranslate, reads `app_language`
-// through `read_setting` and fails with the store's message when the read
+// finish_page for a built document: for kTranslate, reads the interface
+// language (data::settings::kAppLanguage) through `read_setting` and fails with the store's message when the read
 // fails; for kKeepEnglish reads nothing.
 [[nodiscard]] Result<rpc::Json> finish_render(std::string html, Localization localization,
                                               const SettingReader& read_setting);

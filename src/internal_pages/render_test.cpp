@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/settings.h"
 #include "internal_pages/document_head.h"
 #include "rpc/json.h"
 
@@ -20,7 +21,7 @@ struct FakeSettings {
   internal_pages::SettingReader reader() const {
     return [this](std::string_view key) -> Result<std::optional<std::string>> {
       ++reads;
-      if (key != internal_pages::kAppLanguageKey) return std::optional<std::string>();
+      if (key != data::settings::kAppLanguage.key) return std::optional<std::string>();
       return language;
     };
   }

@@ -88,10 +88,10 @@ int secret_part(const ScoredTarget& t) {
   return score;
 }
 
-int other_part(std::string_view kind, const ScoredTarget& t) {
+int other_part(vault::FieldKind kind, const ScoredTarget& t) {
   int score = 0;
   if (t.type == "password") score -= 200;
-  if (kind == "email" && (t.type == "email" || contains(t.ac, "email") || contains(t.hint, "email"))) score += 170;
+  if (kind == vault::FieldKind::kEmail && (t.type == "email" || contains(t.ac, "email") || contains(t.hint, "email"))) score += 170;
   if (contains(t.ac, "username") || contains(t.hint, "username") || contains(t.hint, "user id")) score += 120;
   if (contains(t.hint, "login") || contains(t.hint, "account") || contains(t.hint, "member")) score += 45;
   return score;
@@ -112,7 +112,7 @@ ScoredTarget prepare_target(const LoginFormField& target) {
 
 ScoredField prepare_field(const vault::VaultField& field) {
   ScoredField f;
-  f.kind = base::ascii_lowercase(field.kind);
+  f.kind = vault::field_kind(base::ascii_lowercase(field.kind));
   f.label = base::ascii_lowercase(bounded(field.label));
   f.blank_label = base::trim_unicode_whitespace(f.label).empty();
   for_each_word(f.label, [&](std::string word) { f.words.push_back(std::move(word)); });
@@ -120,7 +120,8 @@ ScoredField prepare_field(const vault::VaultField& field) {
 }
 
 int field_match_score(const ScoredField& field, const ScoredTarget& target) {
-  return name_part(field, target) + (field.kind == "secret" ? secret_part(target) : other_part(field.kind, target));
+  const bool secret = field.kind == vault::FieldKind::kSecret;
+  return name_part(field, target) + (secret ? secret_part(target) : other_part(field.kind, target));
 }
 
 int field_match_score(const vault::VaultField& field, const LoginFormField& target) {

@@ -8,6 +8,7 @@
 
 #include "login_autofill/form_field.h"
 #include "vault/entry.h"
+#include "vault/field_kind.h"
 
 namespace login_autofill {
 
@@ -26,7 +27,7 @@ struct ScoredTarget {
 
 // A vault field as the scoring reads it, prepared once per request.
 struct ScoredField {
-  std::string kind;   // lower-cased
+  vault::FieldKind kind;  // of the lower-cased kind text
   std::string label;  // lower-cased, bounded
   bool blank_label = true;
   std::vector<std::string> words;  // the label's words, repeats kept

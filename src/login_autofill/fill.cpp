@@ -10,6 +10,7 @@
 #include "login_autofill/scripts.h"
 #include "rpc/json_writer.h"
 #include "vault/cipher.h"
+#include "vault/field_kind.h"
 
 namespace login_autofill {
 namespace {
@@ -22,11 +23,7 @@ const std::array<LoginFormField, 2>& default_form() {
   return kFields;
 }
 
-bool is_fillable(const LoginFormField& f) {
-  const std::string type = base::ascii_lowercase(f.type);
-  return type != "hidden" && type != "submit" && type != "button" && type != "image" && type != "reset" &&
-         type != "checkbox" && type != "radio";
-}
+bool is_fillable(const LoginFormField& f) { return !is_skipped_input_type(base::ascii_lowercase(f.type)); }
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts) {
   return std::ranges::any_of(parts, [&](std::string_view p) { return text.find(p) != std::string_view::npos; });
@@ -157,7 +154,7 @@ Result<std::vector<FillAssignment>> assign_fields(const vault::VaultEntry& entry
   for (const vault::VaultField& field : entry.fields) {
     if (sign_up) break;
     if (base::trim_unicode_whitespace(field.value).empty()) continue;
-    if (field.kind == "secret") {
+    if (vault::is_secret(field)) {
       if (password_placed || password_choices.empty()) continue;
       const Target* best = best_password_target(prepare_field(field), password_choices);
       assignments.push_back(assignment(*best->field, field));

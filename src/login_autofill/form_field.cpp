@@ -1,11 +1,16 @@
 #include "login_autofill/form_field.h"
 
+#include <algorithm>
 #include <array>
 
 #include "rpc/json.h"
 #include "rpc/record.h"
 
 namespace login_autofill {
+
+bool is_skipped_input_type(std::string_view lowercase_type) {
+  return std::ranges::find(kSkippedInputTypes, lowercase_type) != kSkippedInputTypes.end();
+}
 namespace {
 
 constexpr std::array<rpc::Field, 6> kMembers{{

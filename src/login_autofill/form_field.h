@@ -1,8 +1,10 @@
 // One input of a page's login form as the page scripts describe it.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -22,6 +24,18 @@ struct LoginFormField {
 
   bool operator==(const LoginFormField&) const = default;
 };
+
+// Input types whose value is nothing the user typed as a login, compared
+// with the lower-cased type: buttons and hidden inputs hold nothing typed, a
+// check box or radio button holds "on" or a choice. Such inputs are neither
+// filled nor saved. (The page scripts' form scan skips the same list but for
+// the check boxes and radio buttons: form_scan.js, SKIPPED_TYPES; a test
+// compares the two.)
+inline constexpr std::array<std::string_view, 7> kSkippedInputTypes{"hidden", "submit", "button", "image",
+                                                                   "reset",  "checkbox", "radio"};
+
+// Whether `lowercase_type` is one of kSkippedInputTypes.
+bool is_skipped_input_type(std::string_view lowercase_type);
 
 // Decodes a field from an object (other members ignored) or an array of the
 // six values in order. Every member but `value` is required ("missing field

@@ -5,19 +5,20 @@
 #include "base/text.h"
 #include "login_autofill/host_match.h"
 #include "vault/entry_store.h"
+#include "vault/field_kind.h"
 
 namespace login_autofill {
 namespace {
 
 bool holds_password(const vault::VaultEntry& entry, std::string_view password) {
   return std::ranges::any_of(entry.fields, [&](const vault::VaultField& f) {
-    return f.kind == "secret" && f.value == password;
+    return vault::is_secret(f) && f.value == password;
   });
 }
 
 bool holds_user_name(const vault::VaultEntry& entry, std::string_view trimmed_username) {
   return std::ranges::any_of(entry.fields, [&](const vault::VaultField& f) {
-    return f.kind != "secret" && base::ascii_iequals(base::trim_unicode_whitespace(f.value), trimmed_username);
+    return !vault::is_secret(f) && base::ascii_iequals(base::trim_unicode_whitespace(f.value), trimmed_username);
   });
 }
 

@@ -8,35 +8,30 @@
 #include "base/uuid.h"
 #include "login_autofill/host_match.h"
 #include "vault/entry_store.h"
+#include "vault/field_kind.h"
 
 namespace login_autofill {
 namespace {
 
+using vault::FieldKind;
 using vault::VaultField;
 
 bool blank(std::string_view s) { return base::trim_unicode_whitespace(s).empty(); }
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-VaultField new_field(std::string label, std::string_view value, std::string kind) {
-  return VaultField{base::new_uuid_v4(), std::move(label), std::string(value), std::move(kind)};
+VaultField new_field(std::string label, std::string_view value, FieldKind kind) {
+  return VaultField{base::new_uuid_v4(), std::move(label), std::string(value), std::string(vault::field_kind_text(kind))};
 }
 
 VaultField user_name_field(std::string_view username) {
-  return contains(username, "@") ? new_field("Email", username, "email") : new_field("Username", username, "text");
+  return contains(username, "@") ? new_field("Email", username, FieldKind::kEmail) : new_field("Username", username, FieldKind::kText);
 }
 
 std::vector<VaultField> default_fields(std::string_view username, std::string_view password) {
   std::vector<VaultField> fields;
   fields.push_back(user_name_field(username));
-  fields.push_back(new_field("Password", password, "secret"));
+  fields.push_back(new_field("Password", password, FieldKind::kSecret));
   return fields;
-}
-
-// Buttons and hidden inputs hold nothing the user typed; a check box or radio
-// button holds "on" or a choice, not a login.
-bool is_skipped_type(std::string_view t) {
-  return t == "hidden" || t == "submit" || t == "button" || t == "image" || t == "reset" || t == "checkbox" ||
-         t == "radio";
 }
 
 // A one-time code is worthless once used: it is never saved.
@@ -48,11 +43,11 @@ bool is_one_time_code(const LoginFormField& f) {
   return std::ranges::any_of(kWords, [&](std::string_view w) { return contains(hint, w); });
 }
 
-std::string kind_for(const LoginFormField& f, std::string_view t) {
-  if (t == "email") return "email";
-  if (t == "password") return "secret";
-  if (contains(base::ascii_lowercase(f.autocomplete), "email")) return "email";
-  return "text";
+FieldKind kind_for(const LoginFormField& f, std::string_view t) {
+  if (t == "email") return FieldKind::kEmail;
+  if (t == "password") return FieldKind::kSecret;
+  if (contains(base::ascii_lowercase(f.autocomplete), "email")) return FieldKind::kEmail;
+  return FieldKind::kText;
 }
 
 // Whether an empty field looks like where the user name goes, judged by its
@@ -84,15 +79,15 @@ std::size_t count_password_inputs(std::span<const LoginFormField> fields) {
 std::vector<VaultField> change_password_fields(const SaveLoginRequest& request, const vault::VaultEntry* existing) {
   if (existing == nullptr) {
     std::vector<VaultField> fields = default_fields(request.username, request.password);
-    if (blank(request.username)) std::erase_if(fields, [](const VaultField& f) { return f.kind != "secret"; });
+    if (blank(request.username)) std::erase_if(fields, [](const VaultField& f) { return !vault::is_secret(f); });
     return fields;
   }
   std::vector<VaultField> fields = existing->fields;
-  const auto secret = std::ranges::find(fields, "secret", &VaultField::kind);
+  const auto secret = std::ranges::find_if(fields, vault::is_secret);
   if (secret != fields.end()) {
     secret->value = request.password;
   } else {
-    fields.push_back(new_field("Password", request.password, "secret"));
+    fields.push_back(new_field("Password", request.password, FieldKind::kSecret));
   }
   return fields;
 }
@@ -127,26 +122,26 @@ std::vector<VaultField> vault_fields_from_login_form(std::span<const LoginFormFi
   };
   for (const LoginFormField& f : form_fields) {
     const std::string t = base::ascii_lowercase(f.type);
-    if (is_skipped_type(t) || is_one_time_code(f)) continue;
-    std::string kind = kind_for(f, t);
+    if (is_skipped_input_type(t) || is_one_time_code(f)) continue;
+    const FieldKind kind = kind_for(f, t);
     const std::string ac = base::ascii_lowercase(f.autocomplete);
     std::string value;
     if (!blank(f.value)) {
       value = f.value;
-    } else if (kind == "secret") {
+    } else if (kind == FieldKind::kSecret) {
       value = password;
     } else if (t == "email" || contains(ac, "username") || contains(ac, "email") || names_a_user(f)) {
       value = user_name_slot();
     }
-    if (!blank(value)) (kind == "secret" ? password_placed : user_name_placed) = true;
-    fields.push_back(VaultField{base::new_uuid_v4(), label_for(f), std::move(value), std::move(kind)});
+    if (!blank(value)) (kind == FieldKind::kSecret ? password_placed : user_name_placed) = true;
+    fields.push_back(new_field(label_for(f), value, kind));
   }
   if (fields.empty()) return default_fields(username, password);
   if (!user_name_placed && !blank(username)) {
-    const auto at = std::ranges::find_if(fields, [](const VaultField& f) { return f.kind != "secret"; });
+    const auto at = std::ranges::find_if(fields, [](const VaultField& f) { return !vault::is_secret(f); });
     fields.insert(at, user_name_field(username));
   }
-  if (!password_placed && !blank(password)) fields.push_back(new_field("Password", password, "secret"));
+  if (!password_placed && !blank(password)) fields.push_back(new_field("Password", password, FieldKind::kSecret));
   return fields;
 }
 

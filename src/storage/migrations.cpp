@@ -47,8 +47,11 @@ CREATE TABLE IF NOT EXISTS settings (
 );
 )sql";
 
-// Settings of a new profile, inserted in this order.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kDefaultSettings{{
+}  // namespace
+
+// A copy of data::kNewProfileSettings (the catalogue sits above storage); the
+// settings test keeps the two equal.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kNewProfileSettings{{
     {"home_url", "orvanta://manifest"},
     {"search_engine", "duckduckgo"},
     {"theme", "orvanta-park"},
@@ -67,6 +70,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kDefault
     {"vault_save_http_logins", "0"},
     {"vault_autofill_never_save_hosts", ""},
 }};
+
+namespace {
 
 // Any failure, a missing row or a value that is not a 32-bit integer reads as
 // version 0.
@@ -107,7 +112,7 @@ Result<void> seed_new_profile(Database& db) {
       !ok) {
     return ok;
   }
-  for (const auto& [key, value] : kDefaultSettings) {
+  for (const auto& [key, value] : kNewProfileSettings) {
     if (auto ok = run_once(db, "INSERT OR IGNORE INTO settings (key, value) VALUES (?1, ?2)", key, value); !ok) {
       return ok;
     }

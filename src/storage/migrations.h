@@ -2,13 +2,19 @@
 // profile to the current version.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "base/result.h"
 #include "storage/database.h"
 #include "storage/migration_steps.h"
 
 namespace storage {
+
+// The settings rows a new profile is seeded with, in insertion order.
+extern const std::array<std::pair<std::string_view, std::string_view>, 17> kNewProfileSettings;
 
 inline constexpr int kSchemaVersion = migration_steps::kSteps.back().version;
 

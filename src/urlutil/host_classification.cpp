@@ -1,5 +1,6 @@
 #include "urlutil/host_classification.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/text.h"
@@ -21,9 +22,8 @@ std::string normalize_host(std::string_view host) {
 
 bool is_draft_tab_url(std::string_view url) {
   std::string text(base::trim_unicode_whitespace(url));
-  if (text.empty()) return true;
   base::ascii_lowercase_in_place(text);
-  return text == "http:/" || text == "http://" || text == "https:/" || text == "https://";
+  return std::ranges::find(kDraftTabUrls, text) != kDraftTabUrls.end();
 }
 
 bool host_matches_suffix(std::string_view host, std::span<const std::string_view> domains) {

@@ -2,14 +2,20 @@
 // tracker hosts, and hosts that protection must leave alone.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
 namespace urlutil {
 
-// True when `url`, trimmed of Unicode white space, is empty or only a bare
-// scheme prefix: "http:/", "http://", "https:/" or "https://" in any ASCII
-// letter case.
+// The addresses of a draft tab, one the user has not finished typing into:
+// nothing, or only a bare web scheme prefix.
+inline constexpr std::array<std::string_view, 5> kDraftTabUrls{"", "https://", "http://", "https:/", "http:/"};
+
+// True when `url`, trimmed of Unicode white space and ASCII lower-cased, is
+// one of kDraftTabUrls. (The workspaces' tab count compares the same list
+// after SQLite's trim of spaces only, and in exact case: see
+// data/workspaces.h. Both readings are relied on as they are.)
 bool is_draft_tab_url(std::string_view url);
 
 // True when `host` (already normalised: lower case, no trailing dot) equals

@@ -8,6 +8,7 @@
 #include "rpc/record.h"
 #include "vault/entry_fast_reader.h"
 #include "vault/entry_members.h"
+#include "vault/field_kind.h"
 
 namespace vault {
 namespace {
@@ -114,7 +115,7 @@ std::string redact_reader_error(std::string error) {
 
 }  // namespace
 
-std::string default_field_kind() { return "text"; }
+std::string default_field_kind() { return std::string(field_kind_text(FieldKind::kText)); }
 
 Result<VaultEntry> decode_entry(const Value& value, const rpc::SourceMap* source) {
   auto reader = rpc::RecordReader::open(value, "VaultEntry", kEntryRecord, source);

@@ -16,7 +16,7 @@ struct VaultField {
   std::string id;
   std::string label;  // may be empty
   std::string value;
-  std::string kind;  // "secret", "email", "text", "url" or any other text (treated as "text")
+  std::string kind;  // a FieldKind's text (vault/field_kind.h) or any other text, read as "text"
 
   bool operator==(const VaultField&) const = default;
 };

@@ -89,7 +89,7 @@ TEST_F(VaultPageTest, DocumentHasNoPlaceholderAndStaysEnglish) {
   const std::string english = html();
   EXPECT_TRUE(english.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n")) << english.substr(0, 80);
   EXPECT_NE(english.find("<title>Orvanta Vault</title>"), std::string::npos);
-  EXPECT_EQ(english.find("__INIT_B64__"), std::string::npos);
+  EXPECT_EQ(english.find("{{init_b64}}"), std::string::npos);
   call("set_setting", {{"key", "app_language"}, {"value", "de"}});
   EXPECT_EQ(html(), english);
 }

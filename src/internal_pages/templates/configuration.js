@@ -3,19 +3,10 @@
 (function () {
   "use strict";
 
-  const DEFAULT_THEME = "orvanta-park";
-  const DEFAULT_HOME = "orvanta://manifest";
-  const OLLAMA_ADDRESS = "http://127.0.0.1:11434";
+  // The settings' defaults and the Ask AI providers come with the page data.
+  const DEFAULTS = cfg.defaults;
+  const PROVIDERS = cfg.aiProviders;
   const OTHER_MODEL = "__other__";
-  const SUGGESTED_MODELS = {
-    gemini: "gemini-3.8-flash",
-    groq: "openai/gpt-oss-120b",
-    openai: "gpt-4.1-mini",
-    anthropic: "claude-sonnet-5-5",
-    mistral: "mistral-small-latest",
-    ollama: "llama3.2",
-  };
-  const KEY_PROVIDERS = ["gemini", "groq", "openai", "anthropic", "mistral"];
 
   const $ = (id) => document.getElementById(id);
   const status = $("status");
@@ -33,7 +24,7 @@
 
   function retentionFromCfg() {
     const days = parseInt(String(cfg.historyRetentionDays), 10);
-    return days > 0 ? days : 365;
+    return days > 0 ? days : DEFAULTS.historyRetentionDays;
   }
 
   function syncRetention() {
@@ -45,20 +36,20 @@
   }
 
   function fillGeneral() {
-    $("homeUrl").value = stringOr(cfg.homeUrl, DEFAULT_HOME);
-    choose($("searchEngine"), cfg.searchEngine, "duckduckgo");
-    choose($("tabLayout"), cfg.tabLayout, "top");
+    $("homeUrl").value = stringOr(cfg.homeUrl, DEFAULTS.homeUrl);
+    choose($("searchEngine"), cfg.searchEngine, DEFAULTS.searchEngine);
+    choose($("tabLayout"), cfg.tabLayout, DEFAULTS.tabLayout);
     $("autoHideChrome").checked = cfg.autoHideChrome === true;
     $("historyAutoClear").checked = cfg.historyAutoClear !== false;
     $("historyRetentionDays").value = String(retentionFromCfg());
     // A stored theme the list does not know leaves the list without a choice.
-    if ("themeId" in cfg) $("themeId").value = stringOr(cfg.themeId, DEFAULT_THEME);
+    if ("themeId" in cfg) $("themeId").value = stringOr(cfg.themeId, DEFAULTS.themeId);
     syncRetention();
   }
 
   function fillDoh() {
     $("dohEnabled").checked = cfg.dohEnabled !== false;
-    $("dohResolver").value = stringOr(cfg.dohResolver, "cloudflare");
+    $("dohResolver").value = stringOr(cfg.dohResolver, DEFAULTS.dohResolver);
     $("dohCustomUrl").value = stringOr(cfg.dohCustomUrl, "");
     syncDohCustomRow();
   }
@@ -75,7 +66,9 @@
   const modelNoteDefault = text("aiModelNote");
 
   const provider = () => $("aiProvider").value || "off";
-  const isKeyProvider = (p) => KEY_PROVIDERS.indexOf(p) >= 0;
+  const providerOf = (p) => PROVIDERS.find((known) => known.id === p);
+  const isKeyProvider = (p) => !!(providerOf(p) && providerOf(p).needsKey);
+  const suggestedModel = (p) => (providerOf(p) ? providerOf(p).suggestedModel : undefined);
   const isReady = (p) => !!(cfg.aiReady && cfg.aiReady[p] === true);
   const savedModel = (p) => stringOr(cfg.aiModels && cfg.aiModels[p], "");
   // Ollama names "llama3.2" and "llama3.2:latest" the same model.
@@ -119,7 +112,7 @@
     const answer = ai.lists[p];
     const fromShell = !!(answer && answer.models.length);
     const recommended = fromShell ? answer.recommended : "";
-    let models = fromShell ? answer.models.slice() : [{ id: SUGGESTED_MODELS[p], label: SUGGESTED_MODELS[p] }];
+    let models = fromShell ? answer.models.slice() : [{ id: suggestedModel(p), label: suggestedModel(p) }];
     const first = models.findIndex((m) => recommended && sameModel(m.id, recommended));
     if (first > 0) models.unshift(models.splice(first, 1)[0]);
 
@@ -172,11 +165,11 @@
     $("aiClearKeyBtn").hidden = !keySaved;
     if (fillDefaults && p !== "off") {
       const field = $("aiModel");
-      const suggestion = savedModel(p) || SUGGESTED_MODELS[p];
+      const suggestion = savedModel(p) || suggestedModel(p);
       if (field.value.trim() === "" || field.value === ai.suggestion) field.value = suggestion;
       ai.suggestion = suggestion;
       if (p === "ollama" && $("aiBaseUrl").value.trim() === "") {
-        $("aiBaseUrl").value = stringOr(cfg.aiBases && cfg.aiBases.ollama, "") || OLLAMA_ADDRESS;
+        $("aiBaseUrl").value = stringOr(cfg.aiBases && cfg.aiBases.ollama, "") || DEFAULTS.ollamaAddress;
       }
     }
     renderModels();
@@ -265,7 +258,7 @@
 
   function retentionToSend() {
     let days = parseInt($("historyRetentionDays").value, 10);
-    if (!days) days = 365;  // empty, unreadable or 0
+    if (!days) days = DEFAULTS.historyRetentionDays;  // empty, unreadable or 0
     return String(Math.min(3650, Math.max(1, days)));
   }
 
@@ -276,14 +269,14 @@
 
   function saveObject() {
     const object = {
-      home_url: $("homeUrl").value.trim() || DEFAULT_HOME,
-      search_engine: $("searchEngine").value || "duckduckgo",
+      home_url: $("homeUrl").value.trim() || DEFAULTS.homeUrl,
+      search_engine: $("searchEngine").value || DEFAULTS.searchEngine,
       chrome_auto_hide: $("autoHideChrome").checked ? "1" : "0",
       history_auto_clear_enabled: $("historyAutoClear").checked ? "1" : "0",
       history_retention_days: retentionToSend(),
-      tab_layout: $("tabLayout").value || "top",
-      theme: $("themeId").value || DEFAULT_THEME,
-      doh_resolver: $("dohResolver").value || "cloudflare",
+      tab_layout: $("tabLayout").value || DEFAULTS.tabLayout,
+      theme: $("themeId").value || DEFAULTS.themeId,
+      doh_resolver: $("dohResolver").value || DEFAULTS.dohResolver,
       doh_custom_url: $("dohCustomUrl").value.trim(),
       ai_provider: provider(),
       ai_model: $("aiModel").value.trim(),

@@ -1,6 +1,6 @@
 // The network tools page. The shell runs WHOIS and PING when the page
 // navigates to them and renders the page again with their output.
-const INIT_B64 = "__INIT_B64__";
+const INIT_B64 = "{{init_b64}}";
 const INIT = readInit(INIT_B64);
 
 const text = (value) => (typeof value === "string" ? value : "");

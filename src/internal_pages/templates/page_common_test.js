@@ -29,7 +29,7 @@ for (const withDecoder of [true, false]) {
   const read = (b64) => JSON.stringify(p.readInit(b64));
   assert.equal(read(thai), JSON.stringify({ statusMessage: "บันทึกการตั้งค่าแล้ว", statusOk: true }));
   assert.equal(read("e30="), "{}");
-  for (const bad of ["", "not base64!", "__INIT_B64__", "bnVsbA==" /* null */, "NDI=" /* 42 */]) {
+  for (const bad of ["", "not base64!", "{{init_b64}}", "bnVsbA==" /* null */, "NDI=" /* 42 */]) {
     assert.equal(read(bad), "{}", `readInit(${JSON.stringify(bad)})`);
   }
 }

@@ -1,7 +1,7 @@
 // The privacy and protection page. Saving, the per-site switch and the
 // blocked list's buttons are GET forms that the shell turns into commands;
 // it then renders the page again with the outcome.
-const INIT_B64 = "__INIT_B64__";
+const INIT_B64 = "{{init_b64}}";
 const INIT = readInit(INIT_B64);
 
 const $ = (id) => document.getElementById(id);

@@ -1,7 +1,12 @@
 #include "rpc/json.h"
-#include "vault/vault_page.h"
+#include "internal_pages/vault_page.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/base64.h"
+#include "internal_pages/answer_template.h"
 #include "internal_pages/document_head.h"
 #include "internal_pages/init_embedding.h"
 #include "internal_pages_templates.h"
@@ -12,18 +17,19 @@
 #include "vault/entry_store.h"
 #include "vault/keying.h"
 #include "vault/summary_json.h"
-#include "vault_page_templates.h"
 
-namespace vault {
+namespace internal_pages {
 namespace {
+
+using namespace vault;
 
 constexpr std::string_view kNotUtf8 = "vault page data is not valid UTF-8";
 
 std::string assemble_template() {
-  std::string page = internal_pages::document_head(internal_pages::Page::kVault, templates::vault_page_css());
+  std::string page = document_head(Page::kVault, templates::vault_page_css());
   page += templates::vault_page_html();
   page += "<script>\n";
-  page += internal_pages::templates::page_common_js();
+  page += templates::page_common_js();
   page += "</script>\n<script>\n";
   page += templates::vault_page_js();
   page += "</script>\n</body>\n</html>\n";
@@ -39,28 +45,25 @@ Result<std::int64_t> count_entries(storage::Database& db) {
   return stmt->integer(0);
 }
 
-// The template split at its placeholders, each piece already escaped as the
-// inside of a JSON string.
-std::vector<std::string> escaped_template_pieces() {
-  const std::string_view page = page_template();
-  const std::string_view token = internal_pages::kInitPlaceholder;
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = page.find(token, from);
-    const std::string_view piece = page.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-    std::string escaped;
-    rpc::append_json_string(escaped, piece);  // the template is ASCII and UTF-8
-    pieces.push_back(escaped.substr(1, escaped.size() - 2));
-    if (at == std::string_view::npos) return pieces;
-    from = at + token.size();
-  }
+// The answer template of the page, kept in English. The template is fixed
+// text with its slot once (a test checks it), so a failure is a broken build.
+const AnswerTemplate& answer_template() {
+  static const AnswerTemplate kAnswer = [] {
+    auto made = AnswerTemplate::make(vault_page_template(), kInitSlot, std::nullopt);
+    if (!made || made->slot_count() != 1) {
+      std::fprintf(stderr, "vault page template: %s\n", made ? "not one init slot" : made.error().c_str());
+      std::abort();
+    }
+    return std::move(*made);
+  }();
+  return kAnswer;
 }
 
 }  // namespace
 
-Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& session, std::string status_message,
-                                      bool status_ok, std::optional<VaultEntry> edit_entry) {
+Result<VaultPageInit> build_vault_page_init(storage::Database& db, VaultSession& session,
+                                            std::string status_message, bool status_ok,
+                                            std::optional<VaultEntry> edit_entry) {
   auto configured = vault_is_configured(db);
   if (!configured) return fail(std::move(configured).error());
   auto count = count_entries(db);
@@ -81,7 +84,7 @@ Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& sessi
   return init;
 }
 
-Result<std::string> write_page_init(const VaultPageInit& init) {
+Result<std::string> write_vault_page_init(const VaultPageInit& init) {
   std::string out;
   out.reserve(256 + init.entries_json.size());
   out += "{\"configured\":";
@@ -114,47 +117,34 @@ Result<std::string> write_page_init(const VaultPageInit& init) {
   return out;
 }
 
-std::string_view page_template() {
+std::string_view vault_page_template() {
   static const std::string kTemplate = assemble_template();
   return kTemplate;
 }
 
-Result<std::string> render_page_html(const VaultPageInit& init) {
-  auto json = write_page_init(init);
+Result<std::string> render_vault_page_html(const VaultPageInit& init) {
+  auto json = write_vault_page_init(init);
   if (!json) return fail(std::move(json).error());
-  std::string html = internal_pages::fill_init_placeholder(page_template(), Result<std::string>(*json));
+  std::string html = fill_init_slot(vault_page_template(), Result<std::string>(*json));
   wipe(*json);  // it may hold the field values of the edited entry
   return html;
 }
 
-Result<std::string> render_page_reply(const VaultPageInit& init) {
-  static const std::vector<std::string> kPieces = escaped_template_pieces();
-  static const std::size_t kPiecesSize = [] {
-    std::size_t n = 0;
-    for (const std::string& piece : kPieces) n += piece.size();
-    return n;
-  }();
-  auto json = write_page_init(init);
+// The Base64 text needs no escaping in the answer's string.
+Result<std::string> render_vault_page_reply(const VaultPageInit& init) {
+  auto json = write_vault_page_init(init);
   if (!json) return fail(std::move(json).error());
-  // The Base64 text is written once, after the first piece, and copied to
-  // any further placeholder.
-  const std::size_t encoded_size = (json->size() + 2) / 3 * 4;
+  const AnswerTemplate& answer = answer_template();
   std::string reply;
-  reply.reserve(16 + kPiecesSize + (kPieces.size() - 1) * encoded_size);
-  reply += "{\"html\":\"";
-  reply += kPieces[0];
-  const std::size_t encoded_at = reply.size();
-  for (std::size_t i = 1; i < kPieces.size(); ++i) {
-    if (i == 1) base::append_base64(reply, *json);
-    else reply.append(reply, encoded_at, encoded_size);
-    reply += kPieces[i];
-  }
+  reply.reserve(answer.pieces_size() + (json->size() + 2) / 3 * 4);
+  reply += answer.piece(0);
+  base::append_base64(reply, *json);
+  reply += answer.piece(1);
   wipe(*json);
-  reply += "\"}";
   return reply;
 }
 
-Result<rpc::Value> decode_payload(std::string_view b64) {
+Result<rpc::Value> decode_vault_payload(std::string_view b64) {
   auto bytes = base::base64_decode(b64);
   if (!bytes) return fail(std::move(bytes).error());
   auto doc = rpc::parse_document(*bytes);
@@ -163,4 +153,4 @@ Result<rpc::Value> decode_payload(std::string_view b64) {
   return std::move(doc->value);
 }
 
-}  // namespace vault
+}  // namespace internal_pages

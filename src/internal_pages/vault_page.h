@@ -14,7 +14,7 @@
 #include "vault/entry.h"
 #include "vault/session.h"
 
-namespace vault {
+namespace internal_pages {
 
 // What the page shows at load.
 struct VaultPageInit {
@@ -23,7 +23,7 @@ struct VaultPageInit {
   std::int64_t entry_count = 0;  // rows in vault_entries, counted even when locked
   std::string entries_json;  // the summaries newest first, comma-separated JSON; empty when locked
   std::vector<std::string> unreadable_ids;  // rows that could not be read under the key, newest first
-  std::optional<VaultEntry> edit_entry;  // opened in the editor at load
+  std::optional<vault::VaultEntry> edit_entry;  // opened in the editor at load
   std::string status_message;
   bool status_ok = true;
 };
@@ -34,30 +34,31 @@ struct VaultPageInit {
 // under the key is not listed; its id goes to `unreadable_ids`. Fails with
 // the store's error, or with the listing's error when the vault is unlocked
 // ("Vault is locked" when the key went meanwhile).
-Result<VaultPageInit> build_page_init(storage::Database& db, VaultSession& session, std::string status_message,
-                                      bool status_ok, std::optional<VaultEntry> edit_entry);
+Result<VaultPageInit> build_vault_page_init(storage::Database& db, vault::VaultSession& session,
+                                            std::string status_message, bool status_ok,
+                                            std::optional<vault::VaultEntry> edit_entry);
 
 // INIT as compact JSON, members in the order of VaultPageInit; entries and
 // the edited entry as the commands write them (members sorted by key). Fails
 // when a text is not valid UTF-8.
-Result<std::string> write_page_init(const VaultPageInit& init);
+Result<std::string> write_vault_page_init(const VaultPageInit& init);
 
-// The page template: document head, markup and scripts, with the INIT
-// placeholder once.
-std::string_view page_template();
+// The page template: document head, markup and scripts, with the slot
+// `{{init_b64}}` once.
+std::string_view vault_page_template();
 
-// The finished document: the template with the placeholder replaced by the
-// Base64 of write_page_init's text.
-Result<std::string> render_page_html(const VaultPageInit& init);
+// The finished document: the template with the slot filled with the Base64
+// of write_vault_page_init's text.
+Result<std::string> render_vault_page_html(const VaultPageInit& init);
 
-// The command result {"html": <render_page_html>} as compact JSON text,
-// written without building the document twice: the JSON-escaped template
-// is made once and the Base64 text needs no escaping.
-Result<std::string> render_page_reply(const VaultPageInit& init);
+// The command result {"html": <render_vault_page_html>} as compact JSON
+// text, written without building the document twice: the page's answer
+// template is made once and the Base64 text needs no escaping.
+Result<std::string> render_vault_page_reply(const VaultPageInit& init);
 
 // A payload of the page: `b64` in strict standard Base64 (padding required
 // and canonical, no white space), whose bytes are exactly one JSON text.
 // Errors are the decoder's or the JSON reader's message, without a prefix.
-Result<rpc::Value> decode_payload(std::string_view b64);
+Result<rpc::Value> decode_vault_payload(std::string_view b64);
 
-}  // namespace vault
+}  // namespace internal_pages

@@ -1,5 +1,5 @@
 #include "rpc/json.h"
-#include "vault/vault_page.h"
+#include "internal_pages/vault_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include "vault/entry_store.h"
 #include "vault/summary_json.h"
 
-namespace vault {
+namespace internal_pages {
 namespace {
 
-constexpr std::string_view kPlaceholder = "__INIT_B64__";
+using namespace vault;
+
+constexpr std::string_view kPlaceholder = "{{init_b64}}";
 
 std::size_t count_of(std::string_view text, std::string_view token) {
   std::size_t n = 0;
@@ -42,24 +44,6 @@ std::string embedded_init(std::string_view html) {
   return decoded ? *decoded : "";
 }
 
-TEST(SummaryJsonTest, WritesWhatTheTreeWriterWrites) {
-  const VaultEntrySummary cases[] = {
-      {},
-      {"id", "Mail", "https://mail.example", 2, {"User", ""}, "2024-01-01T00:00:00+00:00"},
-      {"q\"b\\s", "</script><img src=x onerror=alert(1)>", "a&b", 1, {"\x01\x1f\x7f\b\f\n\r\t"}, "t"},
-      {"é", "Gmail — ✉ 😀", "https://bücher.example/\u2028", 3, {"PIN", "ß", "\xe2\x80\xa9"}, ""},
-  };
-  for (const VaultEntrySummary& summary : cases) {
-    SCOPED_TRACE(summary.title);
-    std::string written;
-    ASSERT_TRUE(append_summary_json(written, summary));
-    EXPECT_EQ(written, rpc::to_json_text(to_json(summary)));
-  }
-  std::string out;
-  EXPECT_FALSE(append_summary_json(out, VaultEntrySummary{"id", "bad \xC3\x28", "", 0, {}, ""}));
-  EXPECT_FALSE(append_summary_json(out, VaultEntrySummary{"id", "", "", 1, {"\xED\xA0\x80"}, ""}));
-}
-
 class VaultPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,10 +57,10 @@ class VaultPageTest : public ::testing::Test {
   }
 
   std::string init_text(std::string status = "", bool ok = true, std::optional<VaultEntry> edit = std::nullopt) {
-    auto init = build_page_init(*db_, session_, std::move(status), ok, std::move(edit));
+    auto init = build_vault_page_init(*db_, session_, std::move(status), ok, std::move(edit));
     EXPECT_TRUE(init) << init.error();
     if (!init) return "";
-    auto text = write_page_init(*init);
+    auto text = write_vault_page_init(*init);
     EXPECT_TRUE(text) << text.error();
     return text ? *text : "";
   }
@@ -128,32 +112,32 @@ TEST_F(VaultPageTest, DamagedRowIsNamedBesideTheReadableEntries) {
   ASSERT_TRUE(good && bad);
   ASSERT_TRUE(db_->exec("UPDATE vault_entries SET nonce = X'00' WHERE id = '" + bad->id + "'"));
   ASSERT_TRUE(session_.store_key(key_, "s"));
-  auto init = build_page_init(*db_, session_, "", true, std::nullopt);
+  auto init = build_vault_page_init(*db_, session_, "", true, std::nullopt);
   ASSERT_TRUE(init) << init.error();
   EXPECT_EQ(init->entry_count, 2);
   EXPECT_EQ(init->entries_json, rpc::to_json_text(to_json(summarize_entry(*good))));
   EXPECT_EQ(init->unreadable_ids, std::vector<std::string>{bad->id});
-  auto text = write_page_init(*init);
+  auto text = write_vault_page_init(*init);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find(R"("unreadable_entry_ids":[")" + bad->id + R"("],)"), std::string::npos) << *text;
 }
 
 TEST_F(VaultPageTest, DocumentEmbedsInitOnceAndTheReplyCarriesIt) {
-  EXPECT_EQ(count_of(page_template(), kPlaceholder), 1u);
-  EXPECT_TRUE(page_template().starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
+  EXPECT_EQ(count_of(vault_page_template(), kPlaceholder), 1u);
+  EXPECT_TRUE(vault_page_template().starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
   configure();
   ASSERT_TRUE(session_.store_key(key_, "s"));
   auto saved = upsert_entry(*db_, key_, login("</script><b>&amp;"));
   ASSERT_TRUE(saved);
-  auto init = build_page_init(*db_, session_, "ok", true, *saved);
+  auto init = build_vault_page_init(*db_, session_, "ok", true, *saved);
   ASSERT_TRUE(init);
-  auto html = render_page_html(*init);
+  auto html = render_vault_page_html(*init);
   ASSERT_TRUE(html);
   EXPECT_EQ(count_of(*html, kPlaceholder), 0u);
   EXPECT_EQ(count_of(*html, "</script>"), 2u);  // the two script elements' own ends
-  EXPECT_EQ(embedded_init(*html), *write_page_init(*init));
+  EXPECT_EQ(embedded_init(*html), *write_vault_page_init(*init));
 
-  auto reply = render_page_reply(*init);
+  auto reply = render_vault_page_reply(*init);
   ASSERT_TRUE(reply);
   rpc::Json expected = rpc::Json::object();
   expected["html"] = *html;
@@ -181,7 +165,7 @@ TEST(DecodePayloadTest, StrictBase64ThenOneJsonText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.b64);
-    auto value = decode_payload(c.b64);
+    auto value = decode_vault_payload(c.b64);
     if (c.want.starts_with("error: ")) {
       ASSERT_FALSE(value) << value->dump();
       EXPECT_TRUE(value.error().starts_with(c.want.substr(7))) << value.error();
@@ -193,4 +177,4 @@ TEST(DecodePayloadTest, StrictBase64ThenOneJsonText) {
 }
 
 }  // namespace
-}  // namespace vault
+}  // namespace internal_pages
