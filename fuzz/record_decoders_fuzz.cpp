@@ -11,6 +11,7 @@
 #include "masked.h"
 #include "rpc/json.h"
 #include "rpc/json_reader.h"
+#include "rpc/json_stream.h"
 #include "rpc/record.h"
 #include "vault/entry.h"
 #include "vault/entry_fast_reader.h"
@@ -28,17 +29,17 @@ void check_entry(std::string_view text, const rpc::Document& doc) {
   const auto slow = vault::decode_entry(doc.value, &doc.source);
   vault::VaultEntry fast;
   const bool fast_read = vault::read_entry_fast(text, fast);
-  vault::VaultEntrySummary summary;
-  FUZZ_CHECK(vault::read_summary_fast(text, summary) == fast_read, "summary and entry readers disagree");
   vault::EntryView view;
   FUZZ_CHECK(vault::read_entry_view(text, view) == fast_read, "view and entry readers disagree");
   if (fast_read) {
     FUZZ_CHECK(slow, "the fast reader accepts what the decoder refuses");
     FUZZ_CHECK(*slow == fast, "the fast reader reads another entry");
-    FUZZ_CHECK(summary == vault::summarize_entry(fast), "the fast summary differs");
+    const vault::VaultEntrySummary summary = vault::summarize_entry(fast);
+    FUZZ_CHECK(vault::summarize_view(view) == summary, "the view's summary differs");
     std::string from_view, from_summary;
-    FUZZ_CHECK(vault::append_summary_json(from_view, view) && vault::append_summary_json(from_summary, summary) &&
-                   from_view == from_summary,
+    rpc::JsonStream stream(from_view);
+    vault::write_summary(stream, view);
+    FUZZ_CHECK(stream.ok() && vault::append_summary_json(from_summary, summary) && from_view == from_summary,
                "the view writes another summary");
   }
 
