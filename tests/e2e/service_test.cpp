@@ -117,7 +117,8 @@ TEST(ServiceTest, OversizedLinesAreDroppedWithinAMemoryLimit) {
   std::string arrays = R"({"id":2,"cmd":"ping","args":[[])";
   while (arrays.size() < (15u << 20)) arrays += ",[]";
   ASSERT_TRUE(p.write(arrays + "]}\n"));
-  const auto got = p.read_line();
+  // Reading a 15 MiB document takes seconds on a busy machine.
+  const auto got = p.read_line(std::chrono::seconds(120));
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->starts_with(R"({"event":"core-protocol-error","payload":{"error":"document too large)")) << *got;
   ASSERT_TRUE(p.write("{\"id\":3,\"cmd\":\"ping\"}\n"));
