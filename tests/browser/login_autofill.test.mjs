@@ -339,6 +339,22 @@ describe("fill script", () => {
     await closePage(p);
   });
 
+  test("the repeats refill only what the page emptied, and leave the user's typing and caret alone", async () => {
+    const id = await saveEntry(here, [field("Username", "sam", "text"), field("Password", "old-pass", "secret")]);
+    const p = await openPage("change_password.html", { hook: 0, clock: true });
+    await p.page.evaluate(await fillScript(id, [target("user", "username", "text"), target("current", "current_password", "password")]));
+    await p.page.fill("#user", "sam-typed");
+    await p.page.evaluate(() => { document.querySelector("#current").value = ""; }); // the page re-rendered it
+    await p.page.focus("#new");
+    await advance(p.page, 500);
+    await p.page.keyboard.type("next");
+    assert.deepEqual(
+      [await p.page.inputValue("#user"), await p.page.inputValue("#current"), await p.page.inputValue("#new")],
+      ["sam-typed", "old-pass", "next"],
+    );
+    await closePage(p);
+  });
+
   test("a framework that replaced the input's setter sees the value; stored text arrives unchanged", async () => {
     const secret = 'q"uo\'te \\ back\nline\u2028sep</script><script>window.pwned=1</script>';
     const id = await saveEntry(here, [field("User", "sam \"the\" man", "text"), field("Password", secret, "secret")]);

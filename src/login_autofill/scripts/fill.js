@@ -11,7 +11,10 @@
   // visible fields first; values go through the native value setter and the
   // events a typing user causes, so that page frameworks see them. The fill
   // runs again after 120 and 400 ms for pages that re-render their login
-  // form right after showing it. Never throws into the page.
+  // form right after showing it; those repeats fill only fields that are
+  // still empty, so that what the user typed in the meantime stays. Each
+  // pass leaves the keyboard focus where it found it. Never throws into the
+  // page.
   var NOT_TEXT_TYPES = ['password', 'hidden', 'submit', 'button', 'checkbox', 'radio', 'image', 'reset', 'search',
     'file', 'range', 'color'];
   var SEARCH_HINT = /search|query|suche|recherche|buscar|検索/i;
@@ -186,9 +189,26 @@
     } catch (e) {}
   }
 
+  // The element that has the keyboard focus, inside shadow roots too.
+  function focusedElement() {
+    var el = document.activeElement;
+    while (el && el.shadowRoot && el.shadowRoot.activeElement) el = el.shadowRoot.activeElement;
+    return el;
+  }
+
+  // Filling focuses each field in turn. The user may be typing elsewhere by
+  // the time a repeat runs, so the focus goes back to where it was; the pass
+  // runs in one task, so no keystroke lands in between.
+  function restoreFocus(el) {
+    if (!el || el === document.body || el === focusedElement()) return;
+    try {
+      el.focus();
+    } catch (e) {}
+  }
+
   // Every field is found before any is filled: filling changes the page, and
   // looking at a changed page makes the browser lay it out again.
-  function applyAll() {
+  function applyAll(onlyEmpty) {
     try {
       if (!hostAllowed(location.hostname)) return;
       var container = chooseContainer();
@@ -201,16 +221,20 @@
           var el = resolve(container, assignments[i]);
           if (!el) continue;
           used.push(el);
+          if (onlyEmpty && el.value) continue;
           fields.push([el, assignments[i].value]);
         } catch (e) {}
       }
+      if (!fields.length) return;
+      var focused = focusedElement();
       for (var j = 0; j < fields.length; j++) setVal(fields[j][0], fields[j][1]);
+      restoreFocus(focused);
     } catch (e) {}
   }
 
   try {
-    applyAll();
-    setTimeout(applyAll, 120);
-    setTimeout(applyAll, 400);
+    applyAll(false);
+    setTimeout(applyAll, 120, true);
+    setTimeout(applyAll, 400, true);
   } catch (e) {}
 })();
