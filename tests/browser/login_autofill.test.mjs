@@ -342,11 +342,13 @@ describe("fill script", () => {
   test("the repeats refill only what the page emptied, and leave the user's typing and caret alone", async () => {
     const id = await saveEntry(here, [field("Username", "sam", "text"), field("Password", "old-pass", "secret")]);
     const p = await openPage("change_password.html", { hook: 0, clock: true });
+    // The repeats wait for the clock, however slowly the user is simulated.
+    await p.page.clock.pauseAt(Date.now() + 1000);
     await p.page.evaluate(await fillScript(id, [target("user", "username", "text"), target("current", "current_password", "password")]));
     await p.page.fill("#user", "sam-typed");
     await p.page.evaluate(() => { document.querySelector("#current").value = ""; }); // the page re-rendered it
     await p.page.focus("#new");
-    await advance(p.page, 500);
+    await p.page.clock.runFor(500);
     await p.page.keyboard.type("next");
     assert.deepEqual(
       [await p.page.inputValue("#user"), await p.page.inputValue("#current"), await p.page.inputValue("#new")],
