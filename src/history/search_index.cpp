@@ -44,6 +44,13 @@ std::int64_t fetch_below(std::int64_t rows) {
 // candidates that hold the trigrams but not the text, are then fetched.
 constexpr std::int64_t kWalkPerFetch = 10;
 
+// With fewer than this many times `few` candidates, the walk reads only the
+// candidates' rows: it steps through the time index, where passing a row
+// costs a third to a half of reading it, and the candidates are listed once,
+// at a cost that grows with their number. With more, matches are dense and
+// the plain walk meets enough of them within its first rows.
+constexpr std::int64_t kCandidateWalkBelow = 2;
+
 const IndexedTable& table_of(Source source) { return source == Source::kHistory ? kHistory : kBookmarks; }
 
 // Queries longer than this many characters are never given to the plain
@@ -138,12 +145,14 @@ std::string walk_end_sql(const IndexedTable& t) {
 
 // The plain statement over the rows up to the position ?2, ?3: the range
 // keeps the walk on the index in the plain statement's order, so it still
-// stops at the `limit`-th match.
-std::string walk_sql(const IndexedTable& t) {
+// stops at the `limit`-th match. With `candidates`, only the rows that hold
+// the trigram expression ?4 are read ("+" keeps the walk on the time index).
+std::string walk_sql(const IndexedTable& t, bool candidates) {
   return fmt::format(
-      "SELECT url, title FROM {0} WHERE {1} >= ?2 AND NOT ({1} = ?2 AND rowid > ?3) "
+      "SELECT url, title FROM {0} WHERE {1} >= ?2 AND NOT ({1} = ?2 AND rowid > ?3) {3}"
       "AND (url LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\') ORDER BY {1} DESC, rowid LIMIT {2}",
-      t.table, t.order, t.limit);
+      t.table, t.order, t.limit,
+      candidates ? fmt::format("AND +rowid IN (SELECT rowid FROM {0} WHERE {0} MATCH ?4) ", t.index) : "");
 }
 
 // Rowids only grow (unless rows are inserted with chosen ones), so the
@@ -174,11 +183,12 @@ std::string candidates_sql(const IndexedTable& t) {
 
 // The statement texts of both tables, made once.
 struct Statements {
-  std::string plain, walk_end, walk, size, narrowed, count, create_terms, term_rows, candidates;
+  std::string plain, walk_end, walk, walk_candidates, size, narrowed, count, create_terms, term_rows, candidates;
   explicit Statements(const IndexedTable& t)
       : plain(plain_sql(t)),
         walk_end(walk_end_sql(t)),
-        walk(walk_sql(t)),
+        walk(walk_sql(t, false)),
+        walk_candidates(walk_sql(t, true)),
         size(size_sql(t)),
         narrowed(narrowed_sql(t)),
         count(count_sql(t)),
@@ -217,9 +227,11 @@ Result<std::int64_t> estimated_rows(storage::Database& db, const IndexedTable& t
 }
 
 // The answer when the newest `rows` rows hold `t.limit` matches (then they
-// are the first matches of the plain statement too), else nothing.
+// are the first matches of the plain statement too), else nothing. With
+// `expression`, only the rows holding it are read.
 Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db, const IndexedTable& t,
-                                                          std::string_view query, std::int64_t rows) {
+                                                          std::string_view query, std::int64_t rows,
+                                                          const std::string* expression = nullptr) {
   storage::ValuePtr end_order;
   std::int64_t end_rowid = 0;
   {
@@ -238,9 +250,10 @@ Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db,
     end_rowid = end->integer(1);
     if (!end_order) return fail("out of memory");
   }
-  auto stmt = db.prepare(statements_of(t).walk);
+  auto stmt = db.prepare(expression ? statements_of(t).walk_candidates : statements_of(t).walk);
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, std::string_view(like_pattern(query))).bind_value(2, end_order.get()).bind(3, end_rowid);
+  if (expression) stmt->bind(4, std::string_view(*expression));
   auto found = collect(*stmt);
   if (!found) return fail(std::move(found).error());
   if (static_cast<std::int64_t>(found->size()) < t.limit) return std::optional<std::vector<SourceRow>>();
@@ -267,10 +280,11 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
     auto rows = estimated_rows(db, t);
     if (!rows) return fail(std::move(rows).error());
     const std::int64_t few = fetch_below(*rows);
-    auto count = count_candidates(db, t, expression, few);
+    auto count = count_candidates(db, t, expression, kCandidateWalkBelow * few);
     if (!count) return fail(std::move(count).error());
     if (*count >= few) {
-      auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
+      const bool candidates_only = *count < kCandidateWalkBelow * few;
+      auto newest = walk_newest(db, t, query, kWalkPerFetch * few, candidates_only ? &expression : nullptr);
       if (!newest) return fail(std::move(newest).error());
       if (*newest) return std::move(**newest);
     }
