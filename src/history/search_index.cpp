@@ -145,22 +145,21 @@ std::string walk_end_sql(const IndexedTable& t) {
 
 // The plain statement over the rows up to the position ?2, ?3: the range
 // keeps the walk on the index in the plain statement's order, so it still
-// stops at the `limit`-th match. With `candidates`, only the rows that hold
-// the trigram expression ?4 are read ("+" keeps the walk on the time index).
+// stops at the `limit`-th match. With `candidates`, only the rows listed in
+// the JSON array ?4 are read ("+" keeps the walk on the time index).
 std::string walk_sql(const IndexedTable& t, bool candidates) {
   return fmt::format(
       "SELECT url, title FROM {0} WHERE {1} >= ?2 AND NOT ({1} = ?2 AND rowid > ?3) {3}"
       "AND (url LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\') ORDER BY {1} DESC, rowid LIMIT {2}",
-      t.table, t.order, t.limit,
-      candidates ? fmt::format("AND +rowid IN (SELECT rowid FROM {0} WHERE {0} MATCH ?4) ", t.index) : "");
+      t.table, t.order, t.limit, candidates ? "AND +rowid IN (SELECT value FROM json_each(?4)) " : "");
 }
 
 // Rowids only grow (unless rows are inserted with chosen ones), so the
 // largest is a cheap estimate of the table's size.
 std::string size_sql(const IndexedTable& t) { return fmt::format("SELECT max(rowid) FROM {}", t.table); }
 
-std::string count_sql(const IndexedTable& t) {
-  return fmt::format("SELECT count(*) FROM (SELECT rowid FROM {0} WHERE {0} MATCH ?1 LIMIT ?2)", t.index);
+std::string matching_sql(const IndexedTable& t) {
+  return fmt::format("SELECT rowid FROM {0} WHERE {0} MATCH ?1 LIMIT ?2", t.index);
 }
 
 std::string create_terms_sql(const IndexedTable& t) {
@@ -183,7 +182,7 @@ std::string candidates_sql(const IndexedTable& t) {
 
 // The statement texts of both tables, made once.
 struct Statements {
-  std::string plain, walk_end, walk, walk_candidates, size, narrowed, count, create_terms, term_rows, candidates;
+  std::string plain, walk_end, walk, walk_candidates, size, narrowed, matching, create_terms, term_rows, candidates;
   explicit Statements(const IndexedTable& t)
       : plain(plain_sql(t)),
         walk_end(walk_end_sql(t)),
@@ -191,7 +190,7 @@ struct Statements {
         walk_candidates(walk_sql(t, true)),
         size(size_sql(t)),
         narrowed(narrowed_sql(t)),
-        count(count_sql(t)),
+        matching(matching_sql(t)),
         create_terms(create_terms_sql(t)),
         term_rows(term_rows_sql(t)),
         candidates(candidates_sql(t)) {}
@@ -228,10 +227,10 @@ Result<std::int64_t> estimated_rows(storage::Database& db, const IndexedTable& t
 
 // The answer when the newest `rows` rows hold `t.limit` matches (then they
 // are the first matches of the plain statement too), else nothing. With
-// `expression`, only the rows holding it are read.
+// `candidates` (a JSON array of rowids), only their rows are read.
 Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db, const IndexedTable& t,
                                                           std::string_view query, std::int64_t rows,
-                                                          const std::string* expression = nullptr) {
+                                                          const std::string* candidates = nullptr) {
   storage::ValuePtr end_order;
   std::int64_t end_rowid = 0;
   {
@@ -250,58 +249,48 @@ Result<std::optional<std::vector<SourceRow>>> walk_newest(storage::Database& db,
     end_rowid = end->integer(1);
     if (!end_order) return fail("out of memory");
   }
-  auto stmt = db.prepare(expression ? statements_of(t).walk_candidates : statements_of(t).walk);
+  auto stmt = db.prepare(candidates ? statements_of(t).walk_candidates : statements_of(t).walk);
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, std::string_view(like_pattern(query))).bind_value(2, end_order.get()).bind(3, end_rowid);
-  if (expression) stmt->bind(4, std::string_view(*expression));
+  if (candidates) stmt->bind(4, std::string_view(*candidates));
   auto found = collect(*stmt);
   if (!found) return fail(std::move(found).error());
   if (static_cast<std::int64_t>(found->size()) < t.limit) return std::optional<std::vector<SourceRow>>();
   return std::optional(std::move(*found));
 }
 
-// How many candidates the index yields for `expression`, counting up to
-// `cap`.
-Result<std::int64_t> count_candidates(storage::Database& db, const IndexedTable& t, const std::string& expression,
-                                      std::int64_t cap) {
-  auto stmt = db.prepare(statements_of(t).count);
+// Candidate rows, each once, in rowid order.
+struct Candidates {
+  std::string json;  // their rowids as a JSON array
+  std::int64_t count = 0;
+};
+
+Candidates listed(std::vector<std::int64_t> rows) {
+  std::ranges::sort(rows);
+  const auto [first, last] = std::ranges::unique(rows);
+  rows.erase(first, last);
+  return {fmt::format("[{}]", fmt::join(rows, ",")), static_cast<std::int64_t>(rows.size())};
+}
+
+// The rows that hold the trigram expression; nothing once there are `cap`.
+Result<std::optional<Candidates>> rows_holding(storage::Database& db, const IndexedTable& t,
+                                               const std::string& expression, std::int64_t cap) {
+  auto stmt = db.prepare(statements_of(t).matching);
   if (!stmt) return fail(std::move(stmt).error());
   stmt->bind(1, std::string_view(expression)).bind(2, cap);
-  auto row = stmt->step();
-  if (!row) return fail(std::move(row).error());
-  return *row ? stmt->integer(0) : 0;
+  std::vector<std::int64_t> rows;
+  auto found = stmt->rows();
+  for (const storage::Statement& row : found) rows.push_back(row.integer(0));
+  if (auto ok = found.status(); !ok) return fail(std::move(ok).error());
+  if (static_cast<std::int64_t>(rows.size()) >= cap) return std::optional<Candidates>();
+  return std::optional(listed(std::move(rows)));
 }
 
-Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const IndexedTable& t, std::string_view query,
-                                            const std::vector<std::size_t>& starts) {
-  const std::string expression = trigram_expression(query, starts);
-  const std::size_t chars = starts.size() - 1;
-  if (chars <= kLongQueryChars) {
-    auto rows = estimated_rows(db, t);
-    if (!rows) return fail(std::move(rows).error());
-    const std::int64_t few = fetch_below(*rows);
-    auto count = count_candidates(db, t, expression, kCandidateWalkBelow * few);
-    if (!count) return fail(std::move(count).error());
-    if (*count >= few) {
-      const bool candidates_only = *count < kCandidateWalkBelow * few;
-      auto newest = walk_newest(db, t, query, kWalkPerFetch * few, candidates_only ? &expression : nullptr);
-      if (!newest) return fail(std::move(newest).error());
-      if (*newest) return std::move(**newest);
-    }
-  }
-  auto stmt = db.prepare(statements_of(t).narrowed);
-  if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, std::string_view(like_pattern(query)))
-      .bind(2, std::string_view(expression))
-      .bind(3, static_cast<std::int64_t>(chars));
-  return collect(*stmt);
-}
-
-// The rows holding a trigram that begins with one of `prefixes`, as a JSON
-// array; with `cap`, nothing once there are that many index entries.
-Result<std::optional<std::string>> candidates_of(storage::Database& db, const IndexedTable& t,
-                                                 const std::vector<std::string>& prefixes,
-                                                 std::optional<std::int64_t> cap) {
+// The rows holding a trigram that begins with one of `prefixes`; with `cap`,
+// nothing once there are that many index entries.
+Result<std::optional<Candidates>> rows_with_terms(storage::Database& db, const IndexedTable& t,
+                                                  const std::vector<std::string>& prefixes,
+                                                  std::optional<std::int64_t> cap) {
   {
     auto create = db.prepare(statements_of(t).create_terms);
     if (!create) return fail(std::move(create).error());
@@ -321,12 +310,52 @@ Result<std::optional<std::string>> candidates_of(storage::Database& db, const In
     for (const storage::Statement& row : found) rows.push_back(row.integer(0));
     if (auto ok = found.status(); !ok) return fail(std::move(ok).error());
     stmt->reset();
-    if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::optional<std::string>();
+    if (cap && static_cast<std::int64_t>(rows.size()) >= *cap) return std::optional<Candidates>();
   }
-  std::ranges::sort(rows);
-  const auto [first, last] = std::ranges::unique(rows);
-  rows.erase(first, last);
-  return std::optional(fmt::format("[{}]", fmt::join(rows, ",")));
+  return std::optional(listed(std::move(rows)));
+}
+
+Result<std::vector<SourceRow>> fetch(storage::Database& db, const IndexedTable& t, std::string_view query,
+                                     const Candidates& candidates) {
+  auto stmt = db.prepare(statements_of(t).candidates);
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, std::string_view(like_pattern(query))).bind(2, std::string_view(candidates.json));
+  return collect(*stmt);
+}
+
+// The answer from every candidate: few are fetched; more are walked newest
+// first, and fetched only when the walk falls short.
+Result<std::vector<SourceRow>> answer_from(storage::Database& db, const IndexedTable& t, std::string_view query,
+                                           std::int64_t few, const Candidates& candidates) {
+  if (candidates.count >= few) {
+    auto newest = walk_newest(db, t, query, kWalkPerFetch * few, &candidates.json);
+    if (!newest) return fail(std::move(newest).error());
+    if (*newest) return std::move(**newest);
+  }
+  return fetch(db, t, query, candidates);
+}
+
+Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const IndexedTable& t, std::string_view query,
+                                            const std::vector<std::size_t>& starts) {
+  const std::string expression = trigram_expression(query, starts);
+  const std::size_t chars = starts.size() - 1;
+  if (chars <= kLongQueryChars) {
+    auto rows = estimated_rows(db, t);
+    if (!rows) return fail(std::move(rows).error());
+    const std::int64_t few = fetch_below(*rows);
+    auto candidates = rows_holding(db, t, expression, kCandidateWalkBelow * few);
+    if (!candidates) return fail(std::move(candidates).error());
+    if (*candidates) return answer_from(db, t, query, few, **candidates);
+    auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
+    if (!newest) return fail(std::move(newest).error());
+    if (*newest) return std::move(**newest);
+  }
+  auto stmt = db.prepare(statements_of(t).narrowed);
+  if (!stmt) return fail(std::move(stmt).error());
+  stmt->bind(1, std::string_view(like_pattern(query)))
+      .bind(2, std::string_view(expression))
+      .bind(3, static_cast<std::int64_t>(chars));
+  return collect(*stmt);
 }
 
 Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTable& t, std::string_view query) {
@@ -334,19 +363,15 @@ Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTab
   auto rows = estimated_rows(db, t);
   if (!rows) return fail(std::move(rows).error());
   const std::int64_t few = fetch_below(*rows);
-  auto candidates = candidates_of(db, t, prefixes, few);
+  auto candidates = rows_with_terms(db, t, prefixes, kCandidateWalkBelow * few);
   if (!candidates) return fail(std::move(candidates).error());
-  if (!*candidates) {
-    auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
-    if (!newest) return fail(std::move(newest).error());
-    if (*newest) return std::move(**newest);
-    candidates = candidates_of(db, t, prefixes, std::nullopt);
-    if (!candidates) return fail(std::move(candidates).error());
-  }
-  auto stmt = db.prepare(statements_of(t).candidates);
-  if (!stmt) return fail(std::move(stmt).error());
-  stmt->bind(1, std::string_view(like_pattern(query))).bind(2, std::string_view(**candidates));
-  return collect(*stmt);
+  if (*candidates) return answer_from(db, t, query, few, **candidates);
+  auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
+  if (!newest) return fail(std::move(newest).error());
+  if (*newest) return std::move(**newest);
+  candidates = rows_with_terms(db, t, prefixes, std::nullopt);
+  if (!candidates) return fail(std::move(candidates).error());
+  return fetch(db, t, query, **candidates);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ enum class SearchPlan { kFastest, kPlainScan };
 // the rows holding up to 16 of the query's trigrams (three or more
 // characters) or holding a trigram that begins with the text (one or two
 // characters, read from the index's term list). Few candidates are fetched
-// at once; with many, the newest rows are walked first, where a text that
-// many rows hold usually fills the answer, and only when it does not are all
-// candidates fetched. A text longer than every candidate's url and title
+// at once; with more, the newest rows are walked first (only the candidates'
+// rows while they are not many), where a text that many rows hold usually
+// fills the answer, and only when it does not are all candidates fetched. A text longer than every candidate's url and title
 // matches nothing, which is known without comparing it (SQLite's LIKE would
 // refuse a pattern over 50,000 bytes).
 // The answer is the plain statement's, except that a query too long for
