@@ -32,6 +32,30 @@ std::optional<std::string> environment_text(const char* name) {
   return std::string(value);
 }
 
+// One session with a client: its state, its output, the calls in flight,
+// the server's event stream and the workers, owned together. The members are
+// declared in the order they depend on each other, so the workers are joined
+// first and the stream is closed next, before anything they use goes away.
+class Bridge {
+ public:
+  Bridge(const Endpoint& endpoint, std::FILE* out)
+      : output_(out), server_stream_(endpoint, session_, output_),
+        context_{endpoint, session_, output_, pending_, &server_stream_} {}
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Relays every line of `input`; returns once every reply has been written.
+  void relay(std::istream& input) { relay_lines(input, context_, workers_); }
+
+ private:
+  SessionState session_;
+  OutputChannel output_;
+  PendingCalls pending_;
+  ServerStream server_stream_;
+  BridgeContext context_;
+  WorkerSet workers_;
+};
+
 }  // namespace
 
 int run() {
@@ -51,14 +75,8 @@ int run() {
   // Lines are read through a buffer of the stream's own, not C stdio's.
   std::ios::sync_with_stdio(false);
   {
-    SessionState session;
-    OutputChannel output(stdout);
-    PendingCalls pending;
-    const Endpoint endpoint{*target, token};
-    ServerStream server_stream(endpoint, session, output);
-    BridgeContext bridge{endpoint, session, output, pending, &server_stream};
-    WorkerSet workers;
-    relay_lines(std::cin, bridge, workers);
+    Bridge bridge(Endpoint{*target, token}, stdout);
+    bridge.relay(std::cin);
   }
   OPENSSL_cleanse(token.data(), token.size());
   return 0;
