@@ -1,6 +1,6 @@
 // What an MCP client sees through the bridge when the endpoint fails: one
-// readable error line per request id, within a second, and nothing for a
-// notification.
+// readable error line per request id, answered on the failure itself, and
+// nothing for a notification.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -23,6 +23,10 @@ const REQUESTS = [
   { jsonrpc: '2.0', id: 'two', method: 'tools/call', params: { name: 'slow', arguments: { ms: 60000 } } },
 ];
 const NOTIFICATION = { jsonrpc: '2.0', method: 'notifications/roots/list_changed' };
+// The calls ask for a minute and the bridge's own waits are 30 s and more, so
+// an answer within this bound comes from the failure, not from a wait; the
+// bound leaves room for a loaded machine and a sanitizer build.
+const ANSWERED_WITHIN_MS = 10000;
 
 // Serves every request with `handler(req, res)` on a free loopback port.
 async function cannedEndpoint(handler) {
@@ -151,13 +155,13 @@ describe('endpoint failures through the bridge', () => {
           await endpoint.afterSend();
           sentAt = performance.now();
         }
-        await bridge.waitForLines(REQUESTS.length, 1000);
+        await bridge.waitForLines(REQUESTS.length, ANSWERED_WITHIN_MS);
         const replies = bridge.lines.map(({ line }) => JSON.parse(line));
         assert.deepEqual(
           replies.sort((a, b) => String(a.id).localeCompare(String(b.id))),
           REQUESTS.map(({ id }) => ({ error: { code: -32000, message: c.message }, id,
             jsonrpc: '2.0' })));
-        for (const { at } of bridge.lines) assert.ok(at - sentAt < 1000, `${at - sentAt} ms`);
+        for (const { at } of bridge.lines) assert.ok(at - sentAt < ANSWERED_WITHIN_MS, `${at - sentAt} ms`);
         // Nothing more comes, for the notification or anything else.
         assert.equal(await bridge.close(), 0);
         assert.equal(bridge.lines.length, REQUESTS.length);
