@@ -335,20 +335,32 @@ Result<std::vector<SourceRow>> answer_from(storage::Database& db, const IndexedT
   return fetch(db, t, query, candidates);
 }
 
+// Lists the candidates through `list` (which, given a cap, gives nothing once
+// there are that many) and answers from them; with too many to list, the
+// newest rows are walked. Nothing when that walk falls short.
+template <typename ListCandidates>
+Result<std::optional<std::vector<SourceRow>>> answer_newest_first(storage::Database& db, const IndexedTable& t,
+                                                                   std::string_view query, ListCandidates list) {
+  auto rows = estimated_rows(db, t);
+  if (!rows) return fail(std::move(rows).error());
+  const std::int64_t few = fetch_below(*rows);
+  auto candidates = list(kCandidateWalkBelow * few);
+  if (!candidates) return fail(std::move(candidates).error());
+  if (!*candidates) return walk_newest(db, t, query, kWalkPerFetch * few);
+  auto found = answer_from(db, t, query, few, **candidates);
+  if (!found) return fail(std::move(found).error());
+  return std::optional(std::move(*found));
+}
+
 Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const IndexedTable& t, std::string_view query,
                                             const std::vector<std::size_t>& starts) {
   const std::string expression = trigram_expression(query, starts);
   const std::size_t chars = starts.size() - 1;
   if (chars <= kLongQueryChars) {
-    auto rows = estimated_rows(db, t);
-    if (!rows) return fail(std::move(rows).error());
-    const std::int64_t few = fetch_below(*rows);
-    auto candidates = rows_holding(db, t, expression, kCandidateWalkBelow * few);
-    if (!candidates) return fail(std::move(candidates).error());
-    if (*candidates) return answer_from(db, t, query, few, **candidates);
-    auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
-    if (!newest) return fail(std::move(newest).error());
-    if (*newest) return std::move(**newest);
+    auto answer = answer_newest_first(
+        db, t, query, [&](std::int64_t cap) { return rows_holding(db, t, expression, cap); });
+    if (!answer) return fail(std::move(answer).error());
+    if (*answer) return std::move(**answer);
   }
   auto stmt = db.prepare(statements_of(t).narrowed);
   if (!stmt) return fail(std::move(stmt).error());
@@ -360,16 +372,11 @@ Result<std::vector<SourceRow>> run_trigrams(storage::Database& db, const Indexed
 
 Result<std::vector<SourceRow>> run_short(storage::Database& db, const IndexedTable& t, std::string_view query) {
   const auto prefixes = term_prefixes(query);
-  auto rows = estimated_rows(db, t);
-  if (!rows) return fail(std::move(rows).error());
-  const std::int64_t few = fetch_below(*rows);
-  auto candidates = rows_with_terms(db, t, prefixes, kCandidateWalkBelow * few);
-  if (!candidates) return fail(std::move(candidates).error());
-  if (*candidates) return answer_from(db, t, query, few, **candidates);
-  auto newest = walk_newest(db, t, query, kWalkPerFetch * few);
-  if (!newest) return fail(std::move(newest).error());
-  if (*newest) return std::move(**newest);
-  candidates = rows_with_terms(db, t, prefixes, std::nullopt);
+  auto answer = answer_newest_first(
+      db, t, query, [&](std::int64_t cap) { return rows_with_terms(db, t, prefixes, cap); });
+  if (!answer) return fail(std::move(answer).error());
+  if (*answer) return std::move(**answer);
+  auto candidates = rows_with_terms(db, t, prefixes, std::nullopt);
   if (!candidates) return fail(std::move(candidates).error());
   return fetch(db, t, query, **candidates);
 }
