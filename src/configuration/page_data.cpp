@@ -45,10 +45,14 @@ std::optional<std::int64_t> parse_days(std::string_view text) {
   return static_cast<std::int64_t>(~magnitude + 1);
 }
 
-rpc::Value theme_list() {
-  rpc::Value list = rpc::Value::array();
-  for (const theme::Theme& t : theme::kThemes) list.push_back({{"id", t.id}, {"name", t.name}});
-  return list;
+// The page data members that never change are built once.
+const rpc::Value& theme_list() {
+  static const rpc::Value kList = [] {
+    rpc::Value list = rpc::Value::array();
+    for (const theme::Theme& t : theme::kThemes) list.push_back({{"id", t.id}, {"name", t.name}});
+    return list;
+  }();
+  return kList;
 }
 
 // aiProvider, aiModel, aiBaseUrl, aiKeySaved, aiReady and aiModels (one
@@ -69,18 +73,21 @@ void add_ai_members(ai_settings::PageState& ai, rpc::Value& init) {
 }
 
 // The Ask AI providers as the page script uses them, in the page's order.
-rpc::Value provider_list() {
-  rpc::Value list = rpc::Value::array();
-  for (const ai_settings::Provider& p : ai_settings::kProviders) {
-    list.push_back({{"id", p.id}, {"needsKey", p.needs_key}, {"suggestedModel", p.suggested_model}});
-  }
-  return list;
+const rpc::Value& provider_list() {
+  static const rpc::Value kList = [] {
+    rpc::Value list = rpc::Value::array();
+    for (const ai_settings::Provider& p : ai_settings::kProviders) {
+      list.push_back({{"id", p.id}, {"needsKey", p.needs_key}, {"suggestedModel", p.suggested_model}});
+    }
+    return list;
+  }();
+  return kList;
 }
 
 // What the page script falls back to for a missing or unusable value, and
 // what it sends for an empty field.
-rpc::Value page_defaults() {
-  return {
+const rpc::Value& page_defaults() {
+  static const rpc::Value kDefaults{
       {"dohResolver", settings::kDohResolver.when_absent},
       {"historyRetentionDays", *parse_days(settings::kHistoryRetentionDays.when_absent)},
       {"homeUrl", settings::kHomeUrl.when_absent},
@@ -89,6 +96,7 @@ rpc::Value page_defaults() {
       {"tabLayout", settings::kTabLayout.when_absent},
       {"themeId", settings::kTheme.when_absent},
   };
+  return kDefaults;
 }
 
 class Reader {
